@@ -204,14 +204,16 @@ class ListFile(TreeCase):
 
     def test_removed_after_esc_during_the_scan(self):
         # The answer to the output-file question and Esc arrive together: the
-        # Esc waits for the scan's first key poll. The tree is large enough
-        # for the scan to outlast the time a lone Esc needs to count as a key.
-        for n in range(3000):
+        # Esc waits for the scan's first key poll. A second Esc right behind
+        # it makes the first a whole key at once, however fast the scan: a
+        # lone Esc would count only after the terminal's wait for the rest of
+        # a sequence, which a small tree's scan may outrun.
+        for n in range(30):
             (self.top / ("d%04d" % n)).mkdir()
         (self.top / "OUT.LST").write_bytes(b"old\r\n")
         term = self.run_tool(["/S", "/V", "+out.lst"])
         term.wait_text(OUTPUT_QUESTION.strip())
-        term.press("a" + KEY["Esc"])
+        term.press("a" + KEY["Esc"] + KEY["Esc"])
         self.assertEqual(term.wait_exit(60), 1, term.describe())
         self.assertEqual(term.lines()[3:6], [PROGRESS.rstrip(), INTERRUPTED, ""], term.describe())
         self.assertEqual((self.top / "OUT.LST").read_bytes(), b"old\r\n")
