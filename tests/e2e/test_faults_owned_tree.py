@@ -289,6 +289,7 @@ class OwnedTree(harness.ToolCase):
             runs += 1
         swapper.stdin.close()
         swapper.wait(timeout=harness.TIMEOUT)
+        swapper.stdout.close()
         self.tell(5, runs, runs)
 
     def test_row_6_one_of_two_names_that_differ_in_case_swapped_after_the_scan(self):
