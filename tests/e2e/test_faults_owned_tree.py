@@ -163,17 +163,22 @@ class OwnedTree(harness.ToolCase):
     def assert_outside_untouched(self, what):
         self.assertEqual(snapshot(self.outside), self.before, "changed outside the tree: %s" % what)
 
-    def race(self, args, cwd, codes=(0,), environment=None):
+    def race(self, args, cwd, environment=None, refusal=None):
         """Runs root's change run over and over for RACE_SECONDS, each time
         setting or clearing Read-only, checking the files outside after each;
-        the number of runs."""
+        the number of runs. Each run completes, or, where the attack may
+        make the tool refuse to go on, ends with the refusal's message."""
         runs = 0
         deadline = time.monotonic() + RACE_SECONDS
         while time.monotonic() < deadline:
             request = "+R" if runs % 2 == 0 else "-R"
             done = self.root_run([request] + args, cwd, environment)
             out = done.stdout.decode(errors="replace")
-            self.assertIn(done.returncode, codes, out)
+            if done.returncode != 0 and refusal is not None:
+                self.assertEqual(done.returncode, 1, out)
+                self.assertIn(refusal, out.splitlines(), out)
+            else:
+                self.assertEqual(done.returncode, 0, out)
             self.assert_outside_untouched("run %d, %s: %s" % (runs + 1, request, out[-2000:]))
             runs += 1
         return runs
@@ -257,7 +262,10 @@ class OwnedTree(harness.ToolCase):
         crafted.chmod(0o644)
         environment = {k: v for k, v in self.environment.items() if k not in ("TMP", "TEMP")}
         replacer = self.attack_loop(REPLACE_LOOP, tree, crafted, RACE_SECONDS + 1)
-        runs = self.race(["/S", "/Y", "/I"], tree, environment=environment)
+        # The attacker may also take the list file's name between the start,
+        # which chooses a free name, and the scan, which creates it: the run
+        # then refuses to go on.
+        runs = self.race(["/S", "/Y", "/I"], tree, environment=environment, refusal=faults.TEMP_FILE_ERROR)
         placed = int(replacer.communicate(timeout=harness.TIMEOUT)[0])
         self.assertGreater(placed, 0)
         self.assert_outside_untouched("at the end")
