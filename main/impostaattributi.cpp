@@ -13,7 +13,6 @@ namespace zelmo {
 namespace {
 
 constexpr uint8_t kPromptColumn = 60;
-constexpr int kNameTooLong = 206;  // the platform's code for a name too long
 
 // The attribute word with the requested changes applied and the directory
 // bit taken out: what is written to the entry. Every other bit passes.

@@ -1,11 +1,12 @@
 // File-system services in the tool's path syntax: "\" between parts, "/"
-// read as "\". Every call returns 0 on success or the platform's error code
-// (what callers test as DOSERROR or IORESULT: only whether it is 0).
+// read as "\". Every call returns 0 on success or a failure of FsResult
+// (platform/fsresult.h), what callers test as DOSERROR or IORESULT.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/fsresult.h"
 #include "support/str.h"
 
 namespace zelmo {
@@ -22,10 +23,6 @@ enum : uint32_t {
   // entry is listed and may be changed, but a tree scan never enters it.
   kReparsePoint = 0x400,
 };
-
-// The error code for "no such file or no more entries" where a backend has
-// no code of its own to give.
-constexpr int kNoMoreFiles = 18;
 
 struct SearchState;  // the backend's open search
 

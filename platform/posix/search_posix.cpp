@@ -18,6 +18,7 @@
 
 #include "platform/filesys.h"
 #include "platform/posix/entryword_posix.h"
+#include "platform/posix/fsresult_posix.h"
 #include "platform/posix/resolve_posix.h"
 #include "platform/posix/storechoice_posix.h"
 #include "platform/posix/wildcard_posix.h"
@@ -146,13 +147,13 @@ int next(SearchState& s, SearchRec& rec) {
     if (report(s, e->d_name, e->d_type, rec)) return 0;
   }
   s.end();
-  return error != 0 ? error : kNoMoreFiles;
+  return error != 0 ? posix::fs_result(error) : kNoMoreFiles;
 }
 
 // A name without wildcards names one entry, found as any path part is.
 int first_of_name(SearchState& s, SearchRec& rec) {
   std::string found;
-  if (int error = posix::FIND_ENTRY(s.fd, s.pattern, found)) return error;
+  if (int error = posix::FIND_ENTRY(s.fd, s.pattern, found)) return posix::fs_result(error);
   bool passes = report(s, found.c_str(), DT_UNKNOWN, rec);
   s.end();
   return passes ? 0 : kNoMoreFiles;
@@ -164,11 +165,11 @@ int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail d
   FINDCLOSE(rec);
   posix::ToolPath path;
   // A mask must end with a name: "DIR\" searches for nothing, as on Windows.
-  if (mask.ends_with('\\') || mask.ends_with('/')) return ENOENT;
-  if (!posix::PARSE_TOOL_PATH(mask, path) || path.parts.empty()) return ENOENT;
+  if (mask.ends_with('\\') || mask.ends_with('/')) return kNotFound;
+  if (!posix::PARSE_TOOL_PATH(mask, path) || path.parts.empty()) return kNotFound;
   size_t dir_parts = path.parts.size() - 1;
   posix::OpenDir dir;
-  if (int error = posix::OPEN_DIR(path, dir_parts, dir)) return error;
+  if (int error = posix::OPEN_DIR(path, dir_parts, dir)) return posix::fs_result(error);
   auto* s = new SearchState;
   s->dir_path = dir.path();
   s->fd = dir.release();

@@ -5,6 +5,7 @@
 
 #include "platform/filesys.h"
 #include "platform/win32/files_win32.h"
+#include "platform/win32/fsresult_win32.h"
 #include "platform/win32/system_win32.h"
 
 namespace zelmo {
@@ -36,7 +37,8 @@ void forget_open(HANDLE file) {
   }
 }
 
-int last_error() { return static_cast<int>(GetLastError()); }
+// The result of the call that failed last.
+int last_error() { return fs_result(GetLastError()); }
 
 // The result of a call that reports failure as FALSE.
 int outcome(BOOL ok) { return ok ? 0 : last_error(); }
@@ -123,7 +125,7 @@ int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail) 
 }
 
 int FINDNEXT(SearchRec& rec) {
-  if (rec.state == nullptr) return ERROR_NO_MORE_FILES;
+  if (rec.state == nullptr) return kNoMoreFiles;
   WIN32_FIND_DATAA data;
   const int error = next_passing(rec.state->find, rec.state->attrmask, data, false);
   if (error == 0) fill(rec, data);
@@ -191,7 +193,7 @@ int hand_over(HANDLE file, FileHandle& handle) {
   }
   if (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) {
     CloseHandle(file);
-    return ERROR_CANT_ACCESS_FILE;
+    return kAccessDenied;
   }
   remember_open(file);
   handle = reinterpret_cast<FileHandle>(file);
@@ -241,7 +243,7 @@ int FILE_WRITE(FileHandle handle, const void* bytes, size_t count) {
     DWORD written = 0;
     const DWORD chunk = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
     if (!WriteFile(as_handle(handle), next, chunk, &written, nullptr)) return last_error();
-    if (written == 0) return ERROR_HANDLE_DISK_FULL;
+    if (written == 0) return kDiskFull;
     next += written;
     count -= written;
   }
@@ -263,7 +265,7 @@ int FILE_WRITE_AT(FileHandle handle, int64_t offset, const void* bytes, size_t c
     const DWORD chunk = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
     OVERLAPPED where = at_offset(offset);
     if (!WriteFile(as_handle(handle), next, chunk, &written, &where)) return last_error();
-    if (written == 0) return ERROR_HANDLE_DISK_FULL;
+    if (written == 0) return kDiskFull;
     next += written;
     offset += written;
     count -= written;
@@ -281,8 +283,8 @@ int FILE_READ_AT(FileHandle handle, int64_t offset, void* bytes, size_t count, s
     OVERLAPPED where = at_offset(offset + static_cast<int64_t>(got));
     // Reading at or past the end fails with ERROR_HANDLE_EOF: no more bytes.
     if (!ReadFile(as_handle(handle), next + got, chunk, &read, &where)) {
-      const int error = last_error();
-      return error == ERROR_HANDLE_EOF ? 0 : error;
+      const DWORD error = GetLastError();
+      return error == ERROR_HANDLE_EOF ? 0 : fs_result(error);
     }
     got += read;
     // A file gives less than asked only at its end.
@@ -306,7 +308,7 @@ int FILE_SIZE(FileHandle handle, int64_t& size) {
 
 int FILE_CLOSE(FileHandle handle) {
   // kNoFile would name the process itself to CloseHandle.
-  if (handle == kNoFile) return ERROR_INVALID_HANDLE;
+  if (handle == kNoFile) return kNotOpen;
   forget_open(as_handle(handle));
   return outcome(CloseHandle(as_handle(handle)));
 }
