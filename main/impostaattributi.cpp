@@ -14,6 +14,9 @@ namespace {
 
 constexpr uint8_t kPromptColumn = 60;
 
+// The answers to the confirmation question, the stopping one first.
+constexpr char kConfirmAnswers[] = {static_cast<char>(kEsc), 'N', 'S', 'T', '\0'};
+
 // The attribute word with the requested changes applied and the directory
 // bit taken out: what is written to the entry. Every other bit passes.
 uint32_t requested(uint32_t old) {
@@ -49,7 +52,7 @@ char confirm(const Str& change, const Str& full_name) {
   if (WHEREX() > kPromptColumn) WRITELN();
   GOTOXY(kPromptColumn, WHEREY());
   WRITE(std::string_view(" [Si,No,Tutti,Esc] "));
-  char answer = ANSWER("\x1bNST");
+  char answer = ANSWER(kConfirmAnswers);
   WRITE(Str(answer));
   FRESHLINE();
   return answer;

@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/console.h"
 #include "support/str.h"
 
 namespace zelmo {
-
-constexpr uint8_t kEsc = 27;
 
 void WRITE(const Str& text);
 void WRITE(std::string_view text);
