@@ -92,7 +92,7 @@ void SUBDIRECTORY_RUN() {
   // now, whatever is done to the names above it or in it meanwhile.
   HOLD_TOP(top.typed);
   SubdirOutcome outcome;
-  uint8_t result = SUBDIR(top.typed, top.shown, RS.NF, outcome);
+  uint8_t result = SUBDIR(top.typed, top.shown, RS.NF, outcome, ESCPRESSED);
   if (result == kSubdirFileError) ERR(6);
   if (result == kSubdirEscape) ERR(3);
   if (shows_progress()) WRITELN(Str("fatto."));

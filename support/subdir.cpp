@@ -1,6 +1,5 @@
 #include "support/subdir.h"
 
-#include "platform/console.h"
 #include "platform/filesys.h"
 #include "support/paths.h"
 #include "support/strings.h"
@@ -66,21 +65,14 @@ class ListWriter {
   int64_t records_ = 0;
 };
 
-// Takes a waiting key, both codes of a key without a character; true for Esc.
-bool escape_pressed() {
-  if (!con_keypressed()) return false;
-  uint8_t key = con_readkey();
-  if (key == 0) con_readkey();
-  return key == 27;
-}
-
 }  // namespace
 
-uint8_t SUBDIR(const Str& directory, const Str& listed_as, RecordFile& list_file, SubdirOutcome& outcome) {
+uint8_t SUBDIR(const Str& directory, const Str& listed_as, RecordFile& list_file, SubdirOutcome& outcome,
+               bool (*stop_asked)()) {
   ListWriter list(list_file, outcome);
   if (!list.scan(directory, listed_as)) return kSubdirFileError;
   for (int64_t n = 0;; ++n) {
-    if (escape_pressed()) return kSubdirEscape;
+    if (stop_asked()) return kSubdirEscape;
     if (n >= list.records()) return list_file.flush() != 0 ? kSubdirFileError : kSubdirDone;
     Str record;
     if (list_file.read(n, record) != 0) return kSubdirFileError;
