@@ -4,7 +4,6 @@
 
 #include "main/runstate.h"
 #include "main/screen.h"
-#include "main/subrun.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "support/strings.h"

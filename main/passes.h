@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "main/twin.h"
 #include "support/str.h"
 
 namespace zelmo {
@@ -10,14 +11,6 @@ namespace zelmo {
 // The attribute mask of the passes' searches: every entry but volume labels
 // (Hidden, System, Directory, Archive and 64).
 constexpr uint32_t kEveryEntry = 118;
-
-// A directory or pattern of the run in its two spellings, of one length:
-// shown, as the report writes it (the parameters upper-cased), and typed,
-// as the file system is asked for it (RS.NOMEFILE_TYPED).
-struct Twin {
-  Str shown;
-  Str typed;
-};
 
 // Lists the attributes of every entry of directory that matches pattern.
 void LISTA(Twin directory, const Twin& pattern);

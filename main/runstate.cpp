@@ -1,32 +1,13 @@
 #include "main/runstate.h"
 
+#include "platform/process.h"
 #include "support/tmpfile.h"
 
 namespace zelmo {
 
 RunState RS;
 
-void START_UP() {
-  RS.PROCESSATI_TOT = 0;
-  RS.TOTAL_TOT = 0;
-  RS.SKIP_TOT = 0;
-  RS.RIGA = 0;
-  RS.TMPFILES = TMPFILE("ZELMO___.TMP");
-  RS.ACCODA = 'C';
-  RS.IGNORA = false;
-  RS.VISUALIZZA = false;
-  RS.SUB = false;
-  RS.YES = false;
-  RS.SBS = false;
-  RS.NOMEFILE = Str();
-  RS.NOMEFILE_TYPED = Str();
-  RS.ARCHIVIO = ' ';
-  RS.LETTURA = ' ';
-  RS.NASCOSTO = ' ';
-  RS.SISTEMA = ' ';
-  RS.OUTFILE = Str();
-  RS.OUTFILE_TYPED = Str();
-}
+void START_UP() { RS.TMPFILES = TMPFILE("ZELMO___.TMP"); }
 
 bool CHANGE_REQUESTED() {
   Str requests;
@@ -35,6 +16,13 @@ bool CHANGE_REQUESTED() {
   requests += RS.NASCOSTO;
   requests += RS.SISTEMA;
   return !(requests == "    ");
+}
+
+void REMOVE_LIST_FILE() {
+  if (!RS.LISTCREATED) return;
+  RS.NF.close_and_delete(RS.TMPFILES);
+  RS.LISTCREATED = false;
+  SET_INTERRUPT_CLEANUP(Str());
 }
 
 }  // namespace zelmo

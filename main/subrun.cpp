@@ -19,7 +19,7 @@ bool shows_progress() { return RS.OUTFILE.empty() || RS.VISUALIZZA; }
 
 // The top directory of the scan: the mask's directory part, the shown one
 // upper-cased; the current directory when the mask has none.
-Twin tree_top() {
+Twin top_of_mask() {
   Twin top{UPCASE(PATHOF(RS.NOMEFILE)), PATHOF(RS.NOMEFILE_TYPED)};
   if (!CASE_MATTERS()) top.typed = top.shown;
   if (top.shown.empty()) {
@@ -48,8 +48,9 @@ bool still_in_tree(const Str& directory, int top_length) {
 
 // The list file's directories, each with the pattern, in record order. The
 // list file is the one the scan wrote, still open: its records are the
-// scan's own.
-void run_listed_directories(const Twin& top) {
+// scan's own, and each begins with the tree's top.
+void run_listed_directories() {
+  const Twin& top = RS.tree_top;
   SETFATTR(RS.TMPFILES, kArchive);
   Twin pattern = MASK_PATTERN();
   RS.NOMEFILE = pattern.shown;
@@ -83,31 +84,23 @@ void SUBDIRECTORY_RUN() {
     RS.NOMEFILE_TYPED += "*.*";
   }
   if (shows_progress()) WRITE(Str("Creazione del file temporaneo in corso ... "));
-  Twin top = tree_top();
-  RS.CODA = top.shown;
+  RS.tree_top = top_of_mask();
   if (RS.NF.create(RS.TMPFILES) != 0) ERR(6);
   RS.LISTCREATED = true;
   SET_INTERRUPT_CLEANUP(RS.TMPFILES);
   // From here on every directory of the tree is reached from the top found
   // now, whatever is done to the names above it or in it meanwhile.
-  HOLD_TOP(top.typed);
+  HOLD_TOP(RS.tree_top.typed);
   SubdirOutcome outcome;
-  uint8_t result = SUBDIR(top.typed, top.shown, RS.NF, outcome, ESCPRESSED);
+  uint8_t result = SUBDIR(RS.tree_top.typed, RS.tree_top.shown, RS.NF, outcome, ESCPRESSED);
   if (result == kSubdirFileError) ERR(6);
   if (result == kSubdirEscape) ERR(3);
   if (shows_progress()) WRITELN(Str("fatto."));
   if (outcome.too_long > 0)
     WRITELN(Str("*** Directory non elaborate, percorso oltre 255 caratteri: ") + DIM_PUNTO(outcome.too_long));
   RUN_PASS(MASK_DIRECTORY(), MASK_PATTERN());
-  run_listed_directories(top);
+  run_listed_directories();
   REMOVE_LIST_FILE();
-}
-
-void REMOVE_LIST_FILE() {
-  if (!RS.LISTCREATED) return;
-  RS.NF.close_and_delete(RS.TMPFILES);
-  RS.LISTCREATED = false;
-  SET_INTERRUPT_CLEANUP(Str());
 }
 
 }  // namespace zelmo
