@@ -79,6 +79,9 @@ std::string arrow(uint32_t old, uint32_t now);
 // A command line as one text, for failure messages.
 std::string command_line(const std::vector<std::string>& parameters);
 
+// Lists of rows one after the other.
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts);
+
 // Lines of a report as a file holds them: each ended by CR LF.
 std::string file_lines(const std::vector<std::string>& lines);
 

@@ -42,12 +42,6 @@ std::string failure_line(uint32_t old, uint32_t now, const std::string& name) {
   return arrow(old, now) + " Impossibile accedere al file C:\\DATA\\" + name;
 }
 
-std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
 class Change : public EngineTest {
  protected:
   void populate() override {
