@@ -85,7 +85,9 @@ Node* make_path(const std::string& path, bool is_directory, uint32_t attributes)
   Node* at = root;
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
+    // Where names have a case, a name made in another case is another entry.
     Node* next = entry_named(at, parts[i]);
+    if (next != nullptr && !windows() && next->name != parts[i]) next = nullptr;
     if (next == nullptr) next = make_entry(at, parts[i], !last || is_directory, last ? attributes : 0);
     at = next;
   }
