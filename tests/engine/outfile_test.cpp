@@ -196,25 +196,29 @@ TEST_F(OutputFile, NothingFoundWritesNoClosingLine) {
 // stay, without the closing line.
 TEST_F(OutputFile, AFileThatCannotBeWrittenIsError4) {
   const std::string error4 = "Errore in scrittura del file di output: C:\\OUT.TXT";
+  constexpr int kNone = -1;
   const struct {
     const char* what;
-    int full_after_lines;  // -1: no limit
+    int existing;  // the attributes of an existing file, appended to
+    int full_after_lines;
     std::vector<fake::Fault> faults;
-    bool read_only;  // an existing read-only file, appended to
     std::string content;
   } cases[] = {
-      {"full after 2 lines", 2, {}, false, file_lines({kReport[0], kReport[1]})},
-      {"full after 4 lines", 4, {}, false, file_lines(kReport)},
-      {"full at once", 0, {}, false, ""},
-      {"every write fails", -1, {{fake::Service::kWrite, kOut, 0, kDiskFull}}, false, ""},
-      {"cannot be made", -1, {{fake::Service::kOpenOrCreate, kOut, 0, kAccessDenied}}, false, ""},
-      {"read-only", -1, {}, true, kOld},
+      {"full after 2 lines", kNone, 2, {}, file_lines({kReport[0], kReport[1]})},
+      {"full after 4 lines", kNone, 4, {}, file_lines(kReport)},
+      {"full at once", kNone, 0, {}, ""},
+      {"every write fails", kNone, kNone, {{fake::Service::kWrite, kOut, 0, kDiskFull}}, ""},
+      {"cannot be made", kNone, kNone, {{fake::Service::kOpenOrCreate, kOut, 0, kAccessDenied}}, ""},
+      {"read-only", R, kNone, {}, kOld},
+      // An existing file whose end cannot be found is not written at its start.
+      {"its end cannot be reached", A, kNone, {{fake::Service::kSeek, kOut, 0, kFailed}}, kOld},
+      {"its size cannot be read", A, kNone, {{fake::Service::kSize, kOut, 0, kFailed}}, kOld},
   };
   for (const auto& c : cases) {
     start();
-    if (c.full_after_lines >= 0) fake::fill_disk_after_lines(kOut, c.full_after_lines);
+    if (c.existing != kNone) fake::add_file(kOut, static_cast<uint32_t>(c.existing), kOld);
+    if (c.full_after_lines != kNone) fake::fill_disk_after_lines(kOut, c.full_after_lines);
     for (const fake::Fault& f : c.faults) fake::inject(f);
-    if (c.read_only) fake::add_file(kOut, R, kOld);
     EXPECT_EQ(run({"+C:\\OUT.TXT", "/AA", "C:\\DATA\\*.TXT"}), 1) << c.what << shown();
     EXPECT_EQ(screen(), (std::vector<std::string>{error4})) << c.what;
     EXPECT_EQ(fake::content(kOut), c.content) << c.what;

@@ -68,13 +68,28 @@ TEST_F(Pause, TheKeysAtThePause) {
   }
 }
 
-// Without /P, or with an output file, there is no pause.
-TEST_F(Pause, NoPauseWithoutP) {
-  EXPECT_EQ(run({"C:\\P\\*.*"}), 0);
-  EXPECT_EQ(screen(), joined({{kHeading}, entries(1, 30), {"*** File trovati: 30"}}));
-  start();
-  EXPECT_EQ(run({"/P", "/-P", "C:\\P\\*.*"}), 0);
-  EXPECT_EQ(screen().size(), 32u);
+// Without /P, or with an output file (NUL too), there is no pause: no key
+// is read.
+TEST_F(Pause, NoPauseWithoutPOrWithAnOutputFile) {
+  const struct {
+    std::vector<std::string> parameters;
+    std::vector<std::string> screen;
+  } cases[] = {
+      {{}, joined({{kHeading}, entries(1, 30), {"*** File trovati: 30"}})},
+      {{"/P", "/-P"}, joined({{kHeading}, entries(1, 30), {"*** File trovati: 30"}})},
+      {{"/P", "/V", "+C:\\OUT.TXT"},
+       joined({{kHeading},
+               entries(1, 30),
+               {"*** File trovati: 30", "--------------------FINE--------------------", ""}})},
+      {{"/P", "+NUL"}, {}},
+  };
+  for (const auto& c : cases) {
+    start();
+    std::vector<std::string> parameters = c.parameters;
+    parameters.push_back("C:\\P\\*.*");
+    EXPECT_EQ(run(parameters), 0) << command_line(parameters) << shown();
+    EXPECT_EQ(screen(), c.screen) << command_line(parameters);
+  }
 }
 
 // A smaller screen holds fewer lines: the page ends one row above its last.
