@@ -3,6 +3,7 @@
 #include "main/exits.h"
 #include "main/runstate.h"
 #include "platform/filesys.h"
+#include "platform/pathtext.h"
 #include "platform/process.h"
 #include "support/files.h"
 #include "support/strings.h"
@@ -57,12 +58,6 @@ bool only_known_pieces(Str parameter) {
   return true;
 }
 
-// The parameter as a path in the tool's syntax.
-Str backslashed(Str text) {
-  for (int at = text.pos('/'); at != 0; at = text.pos('/', at + 1)) text.set_at(at, '\\');
-  return text;
-}
-
 }  // namespace
 
 bool SLASH_PATH(const Str& parameter) {
@@ -110,8 +105,8 @@ void PARAMETER_LOOP(const std::vector<Str>& parameters) {
     Str typed = CASE_MATTERS() ? parameters[i] : RS.TESTA;
     // With no "/" left, the path is one piece: the mask.
     if (SLASH_PATH(parameters[i])) {
-      RS.TESTA = backslashed(RS.TESTA);
-      typed = backslashed(typed);
+      RS.TESTA = BACKSLASHED(RS.TESTA);
+      typed = BACKSLASHED(typed);
     }
     while (!RS.TESTA.empty()) {
       TESTA_CODA(RS.TESTA, "/", RS.TESTA, RS.CODA);

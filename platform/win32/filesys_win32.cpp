@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/filesys.h"
+#include "platform/pathtext.h"
 #include "platform/win32/files_win32.h"
 #include "platform/win32/fsresult_win32.h"
 #include "platform/win32/system_win32.h"
@@ -92,14 +93,6 @@ OVERLAPPED at_offset(int64_t offset) {
 
 }  // namespace
 
-Str NATIVE_PATH(const Str& path) {
-  Str result = path;
-  for (int i = 1; i <= result.length(); ++i) {
-    if (result.at(i) == '/') result.set_at(i, '\\');
-  }
-  return result;
-}
-
 void CLOSE_OPEN_FILES() {
   for (std::atomic<intptr_t>& slot : open_files) {
     const intptr_t held = slot.exchange(0);
@@ -112,7 +105,7 @@ void CLOSE_OPEN_FILES() {
 int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail) {
   rec.state = nullptr;
   WIN32_FIND_DATAA data;
-  const HANDLE find = FindFirstFileA(NATIVE_PATH(mask).c_str(), &data);
+  const HANDLE find = FindFirstFileA(BACKSLASHED(mask).c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return last_error();
   const int error = next_passing(find, attrmask, data, true);
   if (error != 0) {
@@ -140,7 +133,7 @@ void FINDCLOSE(SearchRec& rec) {
 }
 
 int GETFATTR(const Str& name, uint32_t& attr) {
-  const DWORD got = GetFileAttributesA(NATIVE_PATH(name).c_str());
+  const DWORD got = GetFileAttributesA(BACKSLASHED(name).c_str());
   if (got == INVALID_FILE_ATTRIBUTES) {
     attr = 0;
     return last_error();
@@ -151,20 +144,20 @@ int GETFATTR(const Str& name, uint32_t& attr) {
 
 int SETFATTR(const Str& name, uint32_t attr) {
   // The call reads 0 as "change nothing"; clearing every bit is spelled NORMAL.
-  return outcome(SetFileAttributesA(NATIVE_PATH(name).c_str(), attr == 0 ? FILE_ATTRIBUTE_NORMAL : attr));
+  return outcome(SetFileAttributesA(BACKSLASHED(name).c_str(), attr == 0 ? FILE_ATTRIBUTE_NORMAL : attr));
 }
 
 int MKDIR(const Str& dir) {
   if (dir.empty()) return 0;
-  return outcome(CreateDirectoryA(NATIVE_PATH(dir).c_str(), nullptr));
+  return outcome(CreateDirectoryA(BACKSLASHED(dir).c_str(), nullptr));
 }
 
 int CHDIR(const Str& dir) {
   if (dir.empty()) return 0;
-  return outcome(SetCurrentDirectoryA(NATIVE_PATH(dir).c_str()));
+  return outcome(SetCurrentDirectoryA(BACKSLASHED(dir).c_str()));
 }
 
-int DELETEFILE(const Str& name) { return outcome(DeleteFileA(NATIVE_PATH(name).c_str())); }
+int DELETEFILE(const Str& name) { return outcome(DeleteFileA(BACKSLASHED(name).c_str())); }
 
 // Holding a directory open would not keep its path from changing under a
 // Win32 "A" call; the engine checks the directories of its list itself.
@@ -179,7 +172,7 @@ namespace {
 // a junction) at the name is opened itself, never followed: it is refused
 // below, as the owner of a link cannot be told through these calls.
 HANDLE open_file(const Str& name, DWORD disposition) {
-  return CreateFileA(NATIVE_PATH(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
+  return CreateFileA(BACKSLASHED(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
@@ -215,7 +208,7 @@ int FILE_OPEN_OR_CREATE(const Str& name, FileHandle& handle, bool& existed) {
   const HANDLE file = open_file(name, OPEN_ALWAYS);
   if (file == INVALID_HANDLE_VALUE) {
     const int error = last_error();
-    const DWORD attr = GetFileAttributesA(NATIVE_PATH(name).c_str());
+    const DWORD attr = GetFileAttributesA(BACKSLASHED(name).c_str());
     existed = attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) == 0;
     return error;
   }
@@ -232,7 +225,7 @@ int FILE_CLOSE_AND_DELETE(FileHandle handle, const Str& name) {
   // Open for exclusive use, the file cannot be deleted before it is closed;
   // read-only, as a pass over a tree that holds it may have made it, not at all.
   const int closed = FILE_CLOSE(handle);
-  SetFileAttributesA(NATIVE_PATH(name).c_str(), FILE_ATTRIBUTE_ARCHIVE);
+  SetFileAttributesA(BACKSLASHED(name).c_str(), FILE_ATTRIBUTE_ARCHIVE);
   const int deleted = DELETEFILE(name);
   return closed != 0 ? closed : deleted;
 }
