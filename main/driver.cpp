@@ -45,8 +45,7 @@ Str completed(Str mask) {
   if (mask.empty() && RS.SUB) {
     // The current directory is a name from the disk: only the text the user
     // typed is expanded as %NAME%.
-    Str here = GETDIR(0);
-    return FEXPAND(here + (ENDS_LIKE_DIRECTORY(here) ? "*.*" : "\\*.*"));
+    return FEXPAND(with_backslash(GETDIR(0)) + "*.*");
   }
   if (mask.empty()) mask = "*.*";
   if (ENDS_LIKE_DIRECTORY(mask)) mask += "*.*";

@@ -23,8 +23,7 @@ Twin top_of_mask() {
   Twin top{UPCASE(PATHOF(RS.NOMEFILE)), PATHOF(RS.NOMEFILE_TYPED)};
   if (!CASE_MATTERS()) top.typed = top.shown;
   if (top.shown.empty()) {
-    top.shown = GETDIR(0);
-    if (!top.shown.ends_with('\\')) top.shown += '\\';
+    top.shown = with_backslash(GETDIR(0));
     top.typed = top.shown;
   }
   return top;

@@ -49,6 +49,11 @@ Str DIRECTORY_PREFIX(Str directory) {
   return directory;
 }
 
+Str with_backslash(Str directory) {
+  if (!directory.ends_with('\\')) directory += '\\';
+  return directory;
+}
+
 Str PATHOF(const Str& path) {
   Str dir, name, ext;
   FSPLIT(path, dir, name, ext);
