@@ -5,6 +5,7 @@
 #include "main/runstate.h"
 #include "main/screen.h"
 #include "platform/filesys.h"
+#include "support/names.h"
 #include "support/paths.h"
 #include "support/strings.h"
 
@@ -128,7 +129,7 @@ void IMPOSTAATTRIBUTI(Twin directory, const Twin& pattern) {
                   ? FINDFIRST(directory.typed + pattern.typed, kEveryEntry, entry)
                   : kNoMoreFiles;
   while (found == 0) {
-    if (!(entry.name == "." || entry.name == "..")) {
+    if (!is_dot_entry(entry.name)) {
       INC(RS.TOTAL_DIR);
       INC(RS.TOTAL_TOT);
       if (RS.TOTAL_DIR == 1)

@@ -5,16 +5,11 @@
 #include "main/runstate.h"
 #include "main/screen.h"
 #include "platform/filesys.h"
+#include "support/names.h"
 #include "support/paths.h"
 #include "support/strings.h"
 
 namespace zelmo {
-
-namespace {
-
-bool is_dot_entry(const Str& name) { return name == "." || name == ".."; }
-
-}  // namespace
 
 void LISTA(Twin directory, const Twin& pattern) {
   RS.TOTAL_DIR = 0;

@@ -8,10 +8,6 @@
 
 namespace zelmo {
 
-// The attribute mask of the passes' searches: every entry but volume labels
-// (Hidden, System, Directory, Archive and 64).
-constexpr uint32_t kEveryEntry = 118;
-
 // Lists the attributes of every entry of directory that matches pattern.
 void LISTA(Twin directory, const Twin& pattern);
 

@@ -19,10 +19,24 @@ enum : uint32_t {
   kVolumeLabel = 8,
   kDirectory = 16,
   kArchive = 32,
+  // Kept for devices: no file or directory has it.
+  kDevice = 64,
   // A link: a symbolic link on POSIX, a reparse point on Win32. Such an
   // entry is listed and may be changed, but a tree scan never enters it.
   kReparsePoint = 0x400,
 };
+
+// Search masks, built from the bits. A search finds an entry with Hidden,
+// System or Directory only when its mask holds that bit, and never a volume
+// label; the other bits of a mask neither add entries nor take any away.
+//
+// Every entry but volume labels: files of any attributes, directories, "."
+// and "..", as the passes ask for them.
+constexpr uint32_t kEveryEntry = kHidden | kSystem | kDirectory | kArchive | kDevice;
+// The same entries, as the tree scan asks for them.
+constexpr uint32_t kEveryEntryOfTheScan = kReadOnly | kHidden | kSystem | kDirectory | kArchive;
+// Files of any attributes; no directories.
+constexpr uint32_t kEveryFile = kHidden | kSystem | kArchive | kDevice;
 
 struct SearchState;  // the backend's open search
 

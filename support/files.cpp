@@ -8,13 +8,10 @@ namespace zelmo {
 
 namespace {
 
-// Files of any attributes; no directories, no volume labels.
-constexpr uint32_t kFilesOnly = 102;
-
 // The search of one file by its name; false when none is found.
 bool find_file(const Str& name, SearchRec& entry) {
   if (name.last() == '.' || name.contains('*') || name.contains('?')) return false;
-  bool found = FINDFIRST(name, kFilesOnly, entry) == 0;
+  bool found = FINDFIRST(name, kEveryFile, entry) == 0;
   FINDCLOSE(entry);
   return found;
 }

@@ -89,6 +89,8 @@ bool NAMERESERVED(const Str& path) {
   return bare == "AUX" || bare == "NUL" || bare == "PRN" || bare == "CON";
 }
 
+bool is_dot_entry(const Str& name) { return name == "." || name == ".."; }
+
 bool LETTERS(char c) {
   char upper = UPCASE(c);
   return upper >= 'A' && upper <= 'Z';

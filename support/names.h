@@ -18,4 +18,8 @@ bool NAMERESERVED(const Str& path);
 // True for A to Z and a to z.
 bool LETTERS(char c);
 
+// True for "." and "..": the entries by which a directory names itself and
+// its parent, which a search reports beside the others.
+bool is_dot_entry(const Str& name);
+
 }  // namespace zelmo

@@ -1,15 +1,13 @@
 #include "support/subdir.h"
 
 #include "platform/filesys.h"
+#include "support/names.h"
 #include "support/paths.h"
 #include "support/strings.h"
 
 namespace zelmo {
 
 namespace {
-
-// Read-only, Hidden, System, Directory, Archive: every entry but labels.
-constexpr uint32_t kEveryEntry = 55;
 
 // The queue of directories still to scan lives in the file itself: records
 // are appended at its end and read back from its start.
@@ -31,7 +29,7 @@ class ListWriter {
     Str record_prefix = DIRECTORY_PREFIX(listed_as);
     SearchRec entry;
     bool written = true;
-    for (int found = FINDFIRST(prefix + "*.*", kEveryEntry, entry, SearchDetail::kNameAndType);
+    for (int found = FINDFIRST(prefix + "*.*", kEveryEntryOfTheScan, entry, SearchDetail::kNameAndType);
          found == 0 && written; found = FINDNEXT(entry)) {
       if (is_subdirectory(entry)) written = append(record_prefix, entry.name);
     }
@@ -43,8 +41,7 @@ class ListWriter {
   // A real directory: links to directories are never entered, so no link
   // can lead the scan in a loop or out of the tree.
   static bool is_subdirectory(const SearchRec& entry) {
-    return (entry.attr & kDirectory) != 0 && (entry.attr & kReparsePoint) == 0 && !(entry.name == ".") &&
-           !(entry.name == "..");
+    return (entry.attr & kDirectory) != 0 && (entry.attr & kReparsePoint) == 0 && !is_dot_entry(entry.name);
   }
 
   bool append(const Str& prefix, const Str& name) {
