@@ -157,6 +157,36 @@ TEST_F(Exits, ASearchThatFailsMidwayEndsItsDirectory) {
   EXPECT_EQ(screen().back(), "*** File processati: 1 su 1 ,saltati 0  ,accessi negati 0");
 }
 
+// A console that cannot start ends the program before the main routine runs,
+// with a line on standard error and exit code 1.
+TEST_F(Exits, AConsoleThatCannotStart) {
+  const struct {
+    ConsoleStart start;
+    const char* line;
+  } cases[] = {
+      {ConsoleStart::kNoHandle, "No way to get the console handle\n"},
+      {ConsoleStart::kNoBufferInfo, "No way to get console screen buffer info\n"},
+  };
+  for (const auto& c : cases) {
+    start();
+    fake::set_parameters({"/?"});
+    fake::set_console_start(c.start);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(start_and_run(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    EXPECT_TRUE(fake::rows().empty());
+  }
+  start();
+  fake::set_parameters({"/?"});
+  try {
+    start_and_run();
+    ADD_FAILURE() << "the run came back";
+  } catch (const fake::Exit& exit) {
+    EXPECT_EQ(exit.code, 1);
+  }
+  EXPECT_EQ(screen().size(), 23u);
+}
+
 }  // namespace
 
 }  // namespace zelmo

@@ -26,6 +26,7 @@ struct ScriptedKey {
 };
 
 struct Console {
+  ConsoleStart start = ConsoleStart::kOk;
   std::deque<ScriptedKey> keys;
   bool input_ended = false;
   int writes_left = -1;  // -1: no write fails
@@ -116,6 +117,8 @@ int cursor_x() { return console().x; }
 
 int cursor_y() { return static_cast<int>(console().row - console().top) + 1; }
 
+void set_console_start(ConsoleStart result) { console().start = result; }
+
 void set_screen(int width, int height) {
   console().width = width;
   console().height = height;
@@ -127,7 +130,7 @@ void fail_console_writes_after(int count) { console().writes_left = count; }
 
 using fake::console;
 
-ConsoleStart con_start() { return ConsoleStart::kOk; }
+ConsoleStart con_start() { return console().start; }
 
 bool con_write(const char* bytes, size_t count) {
   fake::Console& c = console();

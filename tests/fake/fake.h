@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/fsresult.h"
 
 namespace zelmo::fake {
@@ -65,6 +66,8 @@ std::vector<std::string> rows();
 // The cursor, from 1 at the top left of the screen.
 int cursor_x();
 int cursor_y();
+// How the next con_start ends.
+void set_console_start(ConsoleStart result);
 // A screen of another size (a window).
 void set_screen(int width, int height);
 // Every console write after the first count ones fails.
