@@ -6,26 +6,12 @@
 
 namespace zelmo {
 
-namespace {
-
-// The search of one file by its name; false when none is found.
-bool find_file(const Str& name, SearchRec& entry) {
+bool FILEEXISTS(const Str& name) {
   if (name.last() == '.' || name.contains('*') || name.contains('?')) return false;
+  SearchRec entry;
   bool found = FINDFIRST(name, kEveryFile, entry) == 0;
   FINDCLOSE(entry);
   return found;
-}
-
-}  // namespace
-
-int32_t EXIST(const Str& name) {
-  SearchRec entry;
-  return find_file(name, entry) ? entry.size : -1;
-}
-
-bool FILEEXISTS(const Str& name) {
-  SearchRec entry;
-  return find_file(name, entry);
 }
 
 bool ISDIR(const Str& name) {

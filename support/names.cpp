@@ -48,10 +48,7 @@ int reserved_part(Str rest, int offset) {
   return 0;
 }
 
-}  // namespace
-
-uint8_t VALIDNAME(const Str& name) { return VALIDNAMEWIN(name); }
-
+// The rules of long names.
 uint8_t VALIDNAMEWIN(const Str& name) {
   if (name.empty()) return 1;
   if (name.last() == '.') return static_cast<uint8_t>(name.length());
@@ -74,6 +71,10 @@ uint8_t VALIDNAMEWIN(const Str& name) {
   if (doubled != 0) return static_cast<uint8_t>(doubled - 1);
   return static_cast<uint8_t>(reserved_part(rest, offset));
 }
+
+}  // namespace
+
+uint8_t VALIDNAME(const Str& name) { return VALIDNAMEWIN(name); }
 
 bool NAMERESERVED(const Str& path) {
   Str dir, name, ext;

@@ -7,9 +7,11 @@
 
 namespace zelmo {
 
-// 0 when the name or path is acceptable, else a position near its first fault.
+// 0 when the name or path is acceptable, else a position near its first
+// fault: the reserved characters, wildcards outside the last part, a
+// doubled "\" after the start, a bad drive letter, and reserved device
+// names in any part, by the rules of long names.
 uint8_t VALIDNAME(const Str& name);
-uint8_t VALIDNAMEWIN(const Str& name);
 
 // True when the name part of the path is a reserved device name (CON, PRN,
 // AUX, NUL, COM1 to COM4, LPT1 to LPT9), with or without an extension.
