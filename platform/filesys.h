@@ -44,14 +44,12 @@ struct SearchState;  // the backend's open search
 struct SearchRec {
   Str name;           // long name, as the file system stores it
   uint32_t attr = 0;  // attribute word; its low byte is the attribute byte
-  int32_t size = 0;   // low 32 bits of the size
-  int64_t time = 0;   // last write, seconds since 1970
   SearchState* state = nullptr;
 };
 
 // What a search must report of each entry.
 enum class SearchDetail {
-  kFull,         // the whole attribute word, size and time
+  kFull,         // the whole attribute word
   kNameAndType,  // only Directory and kReparsePoint are sure in attr: enough
                  // for a tree scan, which need not read every entry's status
 };

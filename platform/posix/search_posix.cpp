@@ -73,11 +73,9 @@ bool name_and_type(const SearchState& s, const char* name, unsigned char known, 
 
 bool passes(const SearchState& s, uint32_t word) { return (word & kFiltered & ~s.attrmask) == 0; }
 
-void fill(SearchRec& rec, const char* name, uint32_t word, int32_t size, int64_t time) {
+void fill(SearchRec& rec, const char* name, uint32_t word) {
   rec.name = Str(name);
   rec.attr = word;
-  rec.size = size;
-  rec.time = time;
 }
 
 // Fills rec with the entry name when it passes the attribute mask; false
@@ -85,8 +83,6 @@ void fill(SearchRec& rec, const char* name, uint32_t word, int32_t size, int64_t
 bool report(SearchState& s, const char* name, unsigned char known, SearchRec& rec) {
   if (known == DT_DIR && (s.attrmask & kDirectory) == 0) return false;
   uint32_t word = 0;
-  int32_t size = 0;
-  int64_t time = 0;
   if (s.detail == SearchDetail::kNameAndType) {
     if (!name_and_type(s, name, known, word)) return false;
   } else {
@@ -94,11 +90,9 @@ bool report(SearchState& s, const char* name, unsigned char known, SearchRec& re
     if (fstatat(s.fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     s.full_path.assign(s.dir_path).append("/").append(name);
     word = posix::ENTRY_WORD(s.fd, name, s.full_path, st, posix::ENTRY_STORE(s.fd, name, st));
-    if (S_ISREG(st.st_mode)) size = int32_t(uint32_t(st.st_size));
-    time = st.st_mtime;
   }
   if (!passes(s, word)) return false;
-  fill(rec, name, word, size, time);
+  fill(rec, name, word);
   return true;
 }
 
@@ -135,7 +129,7 @@ int next(SearchState& s, SearchRec& rec) {
   while (s.dots_left > 0) {
     const char* name = s.dots_left-- == 2 ? "." : "..";
     if (posix::NAME_MATCHES(s.pattern, name) && passes(s, kDirectory)) {
-      fill(rec, name, kDirectory, 0, 0);
+      fill(rec, name, kDirectory);
       return 0;
     }
   }

@@ -46,13 +46,6 @@ int outcome(BOOL ok) { return ok ? 0 : last_error(); }
 
 HANDLE as_handle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
-// Seconds since 1970 from a FILETIME (100 ns steps since 1601).
-int64_t unix_seconds(const FILETIME& time) {
-  constexpr int64_t kEpochDifference = 116444736000000000LL;
-  const int64_t ticks = (static_cast<int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-  return (ticks - kEpochDifference) / 10000000;
-}
-
 // An entry with Hidden, System or Directory passes only when the mask holds
 // that bit; a volume label never passes.
 bool passes(DWORD attr, uint32_t attrmask) {
@@ -78,8 +71,6 @@ int next_passing(HANDLE find, uint32_t attrmask, WIN32_FIND_DATAA& data, bool ha
 void fill(SearchRec& rec, const WIN32_FIND_DATAA& data) {
   rec.name = Str(data.cFileName);
   rec.attr = data.dwFileAttributes;
-  rec.size = static_cast<int32_t>(data.nFileSizeLow);
-  rec.time = unix_seconds(data.ftLastWriteTime);
 }
 
 // The handles are synchronous: an offset in OVERLAPPED makes ReadFile and

@@ -59,20 +59,16 @@ int report_next(SearchState& s, SearchRec& rec) {
   while (s.next < s.names.size()) {
     const std::string& name = s.names[s.next++];
     uint32_t word = kDirectory;
-    int32_t size = 0;
     if (!is_dot(name)) {
       Node* node = nullptr;
       for (const auto& entry : s.directory->entries)
         if (entry->name == name) node = entry.get();
       if (node == nullptr) continue;  // gone since the search started
       word = node->attributes;
-      size = static_cast<int32_t>(node->content.size());
     }
     if (!passes(word, s.attrmask)) continue;
     rec.name = Str(name);
     rec.attr = word;
-    rec.size = size;
-    rec.time = 0;
     return 0;
   }
   return kNoMoreFiles;
