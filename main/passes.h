@@ -16,18 +16,18 @@ void LISTA(Twin directory, const Twin& pattern);
 void IMPOSTAATTRIBUTI(Twin directory, const Twin& pattern);
 
 // The pass of the run kind: the change pass when a change is requested.
-void RUN_PASS(const Twin& directory, const Twin& pattern);
+void run_pass(const Twin& directory, const Twin& pattern);
 
 // The directory part and the name part of the mask (RS.NOMEFILE).
-Twin MASK_DIRECTORY();
-Twin MASK_PATTERN();
+Twin mask_directory();
+Twin mask_pattern();
 
-// DIRECTORY_PREFIX of both spellings.
-Twin DIRECTORY_PREFIX(const Twin& directory);
+// directory_prefix of both spellings.
+Twin directory_prefix(const Twin& directory);
 
 // Whether the search mask of a directory and a pattern fits in a string: a
 // cut mask would search another directory or another pattern, so a pass
 // finds nothing where it does not fit.
-bool SEARCHABLE(const Str& directory, const Str& pattern);
+bool searchable(const Str& directory, const Str& pattern);
 
 }  // namespace zelmo

@@ -7,9 +7,9 @@ namespace zelmo {
 
 RunState RS;
 
-void START_UP() { RS.TMPFILES = TMPFILE("ZELMO___.TMP"); }
+void start_up() { RS.TMPFILES = TMPFILE("ZELMO___.TMP"); }
 
-bool CHANGE_REQUESTED() {
+bool change_requested() {
   Str requests;
   requests += RS.ARCHIVIO;
   requests += RS.LETTURA;
@@ -18,10 +18,10 @@ bool CHANGE_REQUESTED() {
   return !(requests == "    ");
 }
 
-void REMOVE_LIST_FILE() {
-  if (!RS.LISTCREATED) return;
+void remove_list_file() {
+  if (!RS.list_created) return;
   RS.NF.close_and_delete(RS.TMPFILES);
-  RS.LISTCREATED = false;
+  RS.list_created = false;
   SET_INTERRUPT_CLEANUP(Str());
 }
 

@@ -26,8 +26,8 @@ struct RunState {
   // as they are: what the file system is asked for, so that "abc" finds abc
   // before ABC and a new file takes the case typed. Where the platform finds
   // names whatever their case, the same texts as NOMEFILE and OUTFILE.
-  Str NOMEFILE_TYPED;
-  Str OUTFILE_TYPED;
+  Str nomefile_typed;
+  Str outfile_typed;
   char ACCODA = 'C';    // existing output file: A append, C ask, E end, S overwrite
   char ARCHIVIO = ' ';  // requests: blank leave, "+" set, "-" clear
   char LETTURA = ' ';
@@ -48,7 +48,7 @@ struct RunState {
   RecordFile NF;   // the list file while it is read back
   // Whether this run created the list file: only then may it delete it, so a
   // user's file that happens to bear its name is never removed.
-  bool LISTCREATED = false;
+  bool list_created = false;
   // The top directory of a tree run (/S), from its scan on.
   Twin tree_top;
 };
@@ -57,13 +57,13 @@ extern RunState RS;
 
 // The start-up step that needs the platform: the list file's path. Every
 // other variable starts with the value it is declared with.
-void START_UP();
+void start_up();
 
 // True when any attribute change is requested.
-bool CHANGE_REQUESTED();
+bool change_requested();
 
 // Closes the list file and deletes it, but only when this run created it,
 // so that a user's file that bears its name is never removed.
-void REMOVE_LIST_FILE();
+void remove_list_file();
 
 }  // namespace zelmo

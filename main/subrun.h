@@ -4,6 +4,6 @@
 
 namespace zelmo {
 
-void SUBDIRECTORY_RUN();
+void subdirectory_run();
 
 }  // namespace zelmo

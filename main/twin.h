@@ -7,7 +7,7 @@ namespace zelmo {
 
 // The two spellings, of one length: shown, as the report writes it (the
 // parameters upper-cased), and typed, as the file system is asked for it
-// (RS.NOMEFILE_TYPED).
+// (RS.nomefile_typed).
 struct Twin {
   Str shown;
   Str typed;

@@ -13,9 +13,9 @@ namespace zelmo {
 
 void ZELMO() {
   INSTALL_INTERRUPT_HANDLERS();
-  START_UP();
-  PARAMETER_LOOP(PARAMETERS());
-  RUN_DRIVER();
+  start_up();
+  parameter_loop(PARAMETERS());
+  run_driver();
 }
 
 int start_and_run() {

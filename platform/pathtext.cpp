@@ -40,8 +40,8 @@ Rooted split_head(const std::string& path) {
 // platform does not know it.
 bool directory_for(const std::string& path, DirectoryOf dir_of, Rooted& dir) {
   std::string current(BACKSLASHED(dir_of(0)).view());
-  if (has_drive(path) && !(has_drive(current) && UPCASE(current[0]) == UPCASE(path[0])))
-    current = std::string(BACKSLASHED(dir_of(static_cast<uint8_t>(UPCASE(path[0]) - 'A' + 1))).view());
+  if (has_drive(path) && !(has_drive(current) && upcase(current[0]) == upcase(path[0])))
+    current = std::string(BACKSLASHED(dir_of(static_cast<uint8_t>(upcase(path[0]) - 'A' + 1))).view());
   if (current.empty()) return false;
   dir = split_head(current);
   return true;

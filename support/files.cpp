@@ -6,7 +6,7 @@
 
 namespace zelmo {
 
-bool FILEEXISTS(const Str& name) {
+bool file_exists(const Str& name) {
   if (name.last() == '.' || name.contains('*') || name.contains('?')) return false;
   SearchRec entry;
   bool found = FINDFIRST(name, kEveryFile, entry) == 0;

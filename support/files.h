@@ -10,7 +10,7 @@ namespace zelmo {
 // Whether a file of that name exists, whatever its size and attributes.
 // Directories are not files. A name ending with "." or holding a wildcard is
 // never found.
-bool FILEEXISTS(const Str& name);
+bool file_exists(const Str& name);
 
 // True when the name is an existing directory.
 bool ISDIR(const Str& name);

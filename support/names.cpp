@@ -80,20 +80,20 @@ bool NAMERESERVED(const Str& path) {
   Str dir, name, ext;
   FSPLIT(path, dir, name, ext);
   if (name.length() > 4) return false;
-  Str padded = UPCASE(name);
+  Str padded = upcase(name);
   while (padded.length() < 4) padded += ' ';
   Str stem = padded.left(3);
   char digit = padded.at(4);
   if (stem == "COM" && digit >= '1' && digit <= '4') return true;
   if (stem == "LPT" && digit >= '1' && digit <= '9') return true;
-  Str bare = UPCASE(name);
+  Str bare = upcase(name);
   return bare == "AUX" || bare == "NUL" || bare == "PRN" || bare == "CON";
 }
 
 bool is_dot_entry(const Str& name) { return name == "." || name == ".."; }
 
 bool LETTERS(char c) {
-  char upper = UPCASE(c);
+  char upper = upcase(c);
   return upper >= 'A' && upper <= 'Z';
 }
 

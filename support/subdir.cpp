@@ -21,12 +21,12 @@ class ListWriter {
   // listed_as (the same directory, spelled as the report writes it); false
   // when a write fails.
   bool scan(const Str& directory, const Str& listed_as) {
-    Str prefix = DIRECTORY_PREFIX(directory);
+    Str prefix = directory_prefix(directory);
     if (prefix.length() + 3 > Str::kMax) {
       ++outcome_.too_long;  // the start directory itself is too long to search
       return true;
     }
-    Str record_prefix = DIRECTORY_PREFIX(listed_as);
+    Str record_prefix = directory_prefix(listed_as);
     SearchRec entry;
     bool written = true;
     for (int found = FINDFIRST(prefix + "*.*", kEveryEntryOfTheScan, entry, SearchDetail::kNameAndType);

@@ -25,17 +25,17 @@ Str free_path_in(const Str& directory, const Str& name) {
   if (!ISDIR(directory)) return NEWDIR(directory) == 0 ? candidate(with_backslash(directory), name) : Str();
   Str prefix = with_backslash(directory);
   Str path = candidate(prefix, name);
-  if (path.empty() || !FILEEXISTS(path)) return path;
+  if (path.empty() || !file_exists(path)) return path;
   for (int32_t k = 0; k <= kLastNumber; ++k) {
-    path = candidate(prefix, NUMBEREDNAME(name, k));
-    if (path.empty() || !FILEEXISTS(path)) return path;
+    path = candidate(prefix, numbered_name(name, k));
+    if (path.empty() || !file_exists(path)) return path;
   }
   return Str();
 }
 
 }  // namespace
 
-Str NUMBEREDNAME(const Str& name, int32_t k) {
+Str numbered_name(const Str& name, int32_t k) {
   std::string digits = std::to_string(k);
   int dot = name.pos('.');
   Str stem = dot == 0 ? name : name.left(dot - 1);

@@ -4,7 +4,7 @@
 
 namespace zelmo::posix {
 
-FsResult fs_result(int error) {
+FsResult FS_RESULT(int error) {
   switch (error) {
     case 0:
       return kOk;

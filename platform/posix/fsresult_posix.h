@@ -8,6 +8,6 @@ namespace zelmo::posix {
 
 // The result for an errno value: kOk for 0, kFailed for a number of no kind
 // the services tell apart.
-FsResult fs_result(int error);
+FsResult FS_RESULT(int error);
 
 }  // namespace zelmo::posix

@@ -349,7 +349,7 @@ int HOLD_TOP(const Str& top) {
   int links = posix::kMaxLinks;
   int error = posix::start(at, path.absolute);
   if (error == 0) error = posix::walk(at, path.parts, path.parts.size(), true, links);
-  if (error != 0) return posix::fs_result(error);
+  if (error != 0) return posix::FS_RESULT(error);
   held.fd = at.fd.release();
   held.linux_path = at.linux_path;
   return 0;

@@ -141,13 +141,13 @@ int next(SearchState& s, SearchRec& rec) {
     if (report(s, e->d_name, e->d_type, rec)) return 0;
   }
   s.end();
-  return error != 0 ? posix::fs_result(error) : kNoMoreFiles;
+  return error != 0 ? posix::FS_RESULT(error) : kNoMoreFiles;
 }
 
 // A name without wildcards names one entry, found as any path part is.
 int first_of_name(SearchState& s, SearchRec& rec) {
   std::string found;
-  if (int error = posix::FIND_ENTRY(s.fd, s.pattern, found)) return posix::fs_result(error);
+  if (int error = posix::FIND_ENTRY(s.fd, s.pattern, found)) return posix::FS_RESULT(error);
   bool passes = report(s, found.c_str(), DT_UNKNOWN, rec);
   s.end();
   return passes ? 0 : kNoMoreFiles;
@@ -163,7 +163,7 @@ int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail d
   if (!posix::PARSE_TOOL_PATH(mask, path) || path.parts.empty()) return kNotFound;
   size_t dir_parts = path.parts.size() - 1;
   posix::OpenDir dir;
-  if (int error = posix::OPEN_DIR(path, dir_parts, dir)) return posix::fs_result(error);
+  if (int error = posix::OPEN_DIR(path, dir_parts, dir)) return posix::FS_RESULT(error);
   auto* s = new SearchState;
   s->dir_path = dir.path();
   s->fd = dir.release();

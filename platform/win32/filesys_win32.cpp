@@ -39,7 +39,7 @@ void forget_open(HANDLE file) {
 }
 
 // The result of the call that failed last.
-int last_error() { return fs_result(GetLastError()); }
+int last_error() { return FS_RESULT(GetLastError()); }
 
 // The result of a call that reports failure as FALSE.
 int outcome(BOOL ok) { return ok ? 0 : last_error(); }
@@ -268,7 +268,7 @@ int FILE_READ_AT(FileHandle handle, int64_t offset, void* bytes, size_t count, s
     // Reading at or past the end fails with ERROR_HANDLE_EOF: no more bytes.
     if (!ReadFile(as_handle(handle), next + got, chunk, &read, &where)) {
       const DWORD error = GetLastError();
-      return error == ERROR_HANDLE_EOF ? 0 : fs_result(error);
+      return error == ERROR_HANDLE_EOF ? 0 : FS_RESULT(error);
     }
     got += read;
     // A file gives less than asked only at its end.

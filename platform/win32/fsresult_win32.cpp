@@ -2,7 +2,7 @@
 
 namespace zelmo {
 
-FsResult fs_result(DWORD error) {
+FsResult FS_RESULT(DWORD error) {
   switch (error) {
     case ERROR_SUCCESS:
       return kOk;

@@ -9,6 +9,6 @@ namespace zelmo {
 
 // The result for a code of GetLastError: kOk for 0, kFailed for a code of no
 // kind the services tell apart.
-FsResult fs_result(DWORD error);
+FsResult FS_RESULT(DWORD error);
 
 }  // namespace zelmo

@@ -49,7 +49,7 @@ void INTERRUPT_CLEANUP() {
   con_restore();
 }
 
-std::vector<Str> PARAMETERS() { return CUTPARAMETERS(GetCommandLineA()); }
+std::vector<Str> PARAMETERS() { return cut_parameters(GetCommandLineA()); }
 
 bool UNIX_COMMAND_LINE() { return false; }
 

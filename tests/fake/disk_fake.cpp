@@ -33,7 +33,7 @@ Disk& disk() {
 // in any case.
 std::string key_of(const std::string& name) {
   if (!windows()) return name;
-  return std::string(UPCASE(Str(name)).view());
+  return std::string(upcase(Str(name)).view());
 }
 
 std::vector<std::string> split(const std::string& text) {
@@ -56,7 +56,7 @@ bool parse(const Str& path, Node*& root, std::vector<std::string>& parts) {
   char letter = '\\';
   if (windows()) {
     if (text.size() < 3 || text[1] != ':' || text[2] != '\\') return false;
-    letter = UPCASE(text[0]);
+    letter = upcase(text[0]);
     from = 3;
   } else {
     if (text.empty() || text[0] != '\\' || text.starts_with("\\\\")) return false;
@@ -207,7 +207,7 @@ void add_file(const std::string& path, uint32_t attributes, const std::string& c
 }
 
 void add_drive(char letter) {
-  letter = UPCASE(letter);
+  letter = upcase(letter);
   auto root = std::make_unique<Node>();
   root->directory = true;
   root->attributes = kDirectory;

@@ -24,9 +24,9 @@ TEST(RunState, StartsAsARunThatHasReadNoParameter) {
 TEST(RunState, ADefaultBuiltStateRequestsNoChange) {
   std::destroy_at(&RS);
   std::construct_at(&RS);
-  EXPECT_FALSE(CHANGE_REQUESTED());
+  EXPECT_FALSE(change_requested());
   RS.NASCOSTO = '-';
-  EXPECT_TRUE(CHANGE_REQUESTED());
+  EXPECT_TRUE(change_requested());
   RS.NASCOSTO = ' ';
 }
 

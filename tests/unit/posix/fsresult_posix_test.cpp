@@ -35,7 +35,7 @@ TEST(FsResultPosix, GivesEachErrnoValueItsKind) {
       {18, kFailed},  // EXDEV
       {38, kFailed},  // ENOSYS
   };
-  for (const auto& c : cases) EXPECT_EQ(posix::fs_result(c.error), c.result) << "errno " << c.error;
+  for (const auto& c : cases) EXPECT_EQ(posix::FS_RESULT(c.error), c.result) << "errno " << c.error;
 }
 
 }  // namespace zelmo

@@ -31,7 +31,7 @@ TEST(FsResultWin32, GivesEachErrorCodeItsKind) {
       {ERROR_GEN_FAILURE, kFailed},
       {ERROR_NOT_ENOUGH_MEMORY, kFailed},
   };
-  for (const auto& c : cases) EXPECT_EQ(fs_result(c.error), c.result) << "error " << c.error;
+  for (const auto& c : cases) EXPECT_EQ(FS_RESULT(c.error), c.result) << "error " << c.error;
 }
 
 }  // namespace zelmo
