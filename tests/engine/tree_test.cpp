@@ -241,6 +241,22 @@ TEST_F(Tree, EveryEndRemovesTheListFile) {
   }
 }
 
+// The list file holds every directory below the top, breadth-first, one
+// record of 256 bytes each: the length byte 255, the path, NUL bytes. Kept
+// here by a deletion that fails, which the run does not report.
+TEST_F(Tree, TheListFileHoldsTheTreeBreadthFirst) {
+  fake::inject({fake::Service::kCloseAndDelete, kListFile, 0, kFailed});
+  EXPECT_EQ(run({"/S", "C:\\TOP\\*.TXT"}), 0) << shown();
+  std::string records;
+  for (const char* path : {"C:\\TOP\\D1", "C:\\TOP\\D2", "C:\\TOP\\D1\\D3"}) {
+    std::string record = std::string(1, '\xff') + path;
+    record.resize(256, '\0');
+    records += record;
+  }
+  EXPECT_EQ(fake::content(kListFile), records);
+  EXPECT_EQ(changes("SETFATTR"), (std::vector<std::string>{std::string("SETFATTR ") + kListFile + " 32"}));
+}
+
 // A list file that cannot be made is error 6, and nothing is deleted.
 TEST_F(Tree, AListFileThatCannotBeMadeIsError6) {
   fake::inject({fake::Service::kCreateNew, kListFile, 0, kAccessDenied});
