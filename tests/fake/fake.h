@@ -128,8 +128,8 @@ struct Fault {
 };
 void inject(const Fault& fault);
 
-// The file of that name may hold only its first lines complete lines: a write
-// that would go past them stores what fits and fails as a full disk.
+// The disk fills once the file of that name holds that many complete lines:
+// a write that would go past them stores what fits and fails as a full disk.
 void fill_disk_after_lines(const std::string& path, int lines);
 
 // How often a service was called (for the entry of that name, or for any).
