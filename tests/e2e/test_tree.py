@@ -205,9 +205,10 @@ class ListFile(TreeCase):
     def test_removed_after_esc_during_the_scan(self):
         # The answer to the output-file question and Esc arrive together: the
         # Esc waits for the scan's first key poll. The tree is large enough
-        # for the scan to outlast the time a lone Esc needs to count as a key.
-        for n in range(3000):
-            (self.top / ("d%04d" % n)).mkdir()
+        # for the scan to outlast the time a lone Esc needs to count as a key
+        # (40 ms) several times over, on a fast disk cache too.
+        for n in range(12000):
+            (self.top / ("d%05d" % n)).mkdir()
         (self.top / "OUT.LST").write_bytes(b"old\r\n")
         term = self.run_tool(["/S", "/V", "+out.lst"])
         term.wait_text(OUTPUT_QUESTION.strip())
