@@ -11,10 +11,10 @@ void WRITELN2(const Str& text);
 
 // True when the report lines are thrown away: the output file's name part
 // is NUL (also with a directory, as in \TMP\NUL).
-bool DISCARDING();
+bool discarding();
 
 // The heading of a directory's listing.
-Str LISTING_HEADING(const Str& directory, const Str& pattern);
+Str listing_heading(const Str& directory, const Str& pattern);
 
 // Under /P, once 24 lines are on the page: waits for a key (Esc is error 3)
 // and starts the next page with the listing heading.

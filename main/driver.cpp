@@ -19,13 +19,13 @@ namespace {
 // The grand totals of a tree run: the listing's through the report
 // channels, the change run's on the console alone.
 void write_grand_total() {
-  if (!CHANGE_REQUESTED()) {
+  if (!change_requested()) {
     WRITELN2(Str("File trovati complessivamente: ") + DIM_PUNTO(RS.TOTAL_TOT));
     return;
   }
   int64_t refused = int64_t{RS.TOTAL_TOT} - RS.PROCESSATI_TOT - RS.SKIP_TOT;
-  if (refused < INT32_MIN || refused > INT32_MAX) FATAL("contatore oltre il limite");
-  WRITELN(Str("*** File processati complessivamente: ") + DIM_PUNTO(RS.PROCESSATI_TOT) + " su " +
+  if (refused < INT32_MIN || refused > INT32_MAX) fatal("contatore oltre il limite");
+  writeln(Str("*** File processati complessivamente: ") + DIM_PUNTO(RS.PROCESSATI_TOT) + " su " +
           DIM_PUNTO(RS.TOTAL_TOT) + " ,saltati " + DIM_PUNTO(RS.SKIP_TOT) + "  ,accessi negati " +
           DIM_PUNTO(refused));
 }
@@ -45,29 +45,28 @@ Str completed(Str mask) {
   if (mask.empty() && RS.SUB) {
     // The current directory is a name from the disk: only the text the user
     // typed is expanded as %NAME%.
-    Str here = GETDIR(0);
-    return FEXPAND(here + (ENDS_LIKE_DIRECTORY(here) ? "*.*" : "\\*.*"));
+    return FEXPAND(with_backslash(GETDIR(0)) + "*.*");
   }
   if (mask.empty()) mask = "*.*";
-  if (ENDS_LIKE_DIRECTORY(mask)) mask += "*.*";
+  if (ends_like_directory(mask)) mask += "*.*";
   return FEXPAND2(mask);
 }
 
 }  // namespace
 
-void COMPLETE_MASK() {
+void complete_mask() {
   RS.NOMEFILE = completed(RS.NOMEFILE);
-  RS.NOMEFILE_TYPED = completed(RS.NOMEFILE_TYPED);
+  RS.nomefile_typed = completed(RS.nomefile_typed);
 }
 
-void RUN_DRIVER() {
-  OUTPUT_FILE_POLICY();
-  COMPLETE_MASK();
+void run_driver() {
+  output_file_policy();
+  complete_mask();
   if (RS.SUB) {
-    SUBDIRECTORY_RUN();
+    subdirectory_run();
   } else {
-    HOLD_TOP(PATHOF(RS.NOMEFILE_TYPED));
-    RUN_PASS(MASK_DIRECTORY(), MASK_PATTERN());
+    HOLD_TOP(PATHOF(RS.nomefile_typed));
+    run_pass(mask_directory(), mask_pattern());
   }
   if (RS.TOTAL_TOT == 0) ERR(2);
   if (RS.SUB) write_grand_total();

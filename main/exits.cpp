@@ -4,7 +4,6 @@
 
 #include "main/runstate.h"
 #include "main/screen.h"
-#include "main/subrun.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "support/strings.h"
@@ -63,39 +62,39 @@ const char* const kHelp[] = {
 }  // namespace
 
 void ERR(uint8_t code) {
-  FRESHLINE();
-  WRITELN(message(code));
-  if (code == 3 && CHANGE_REQUESTED())
-    WRITE(Str("*** File processati complessivamente: ") + DIM_PUNTO(RS.PROCESSATI_TOT));
+  fresh_line();
+  writeln(message(code));
+  if (code == 3 && change_requested())
+    write(Str("*** File processati complessivamente: ") + DIM_PUNTO(RS.PROCESSATI_TOT));
   if (!RS.OUTFILE.empty()) RS.TESTO.close();
-  REMOVE_LIST_FILE();
+  remove_list_file();
   EXIT_PROCESS(kExitError);
 }
 
 void HELP() {
   for (const char* line : kHelp) {
     if (line != nullptr) {
-      WRITELN(Str(line));
+      writeln(Str(line));
       continue;
     }
     Str version("   ZELMO    [opzioni]  [ [+|-] [S|A|R|H] ]     Versione 1.20 per ");
-    WRITELN(version + OS_PROG() + " " + DIM_PUNTO(OS_BITS()) + " bit");
+    writeln(version + OS_PROG() + " " + DIM_PUNTO(OS_BITS()) + " bit");
   }
   EXIT_PROCESS(kExitError);
 }
 
-void FATAL(const char* failure) {
+void fatal(const char* failure) {
   con_flush();
   // Keep what the output file holds and leave no list file behind.
   RS.TESTO.close();
-  REMOVE_LIST_FILE();
+  remove_list_file();
   std::printf("Errore irrecuperabile: %s\n", failure);
   std::fflush(stdout);
   EXIT_PROCESS(kExitFatal);
 }
 
-void INC(int32_t& counter) {
-  if (counter == INT32_MAX) FATAL("contatore oltre il limite");
+void inc(int32_t& counter) {
+  if (counter == INT32_MAX) fatal("contatore oltre il limite");
   ++counter;
 }
 

@@ -20,9 +20,9 @@ enum ExitCode : int {
 
 // The general fatal stop: one diagnostic line naming the failure on standard
 // output, exit code 217.
-[[noreturn]] void FATAL(const char* failure);
+[[noreturn]] void fatal(const char* failure);
 
 // Adds 1 to a counter; going past the signed 32-bit range is a fatal stop.
-void INC(int32_t& counter);
+void inc(int32_t& counter);
 
 }  // namespace zelmo

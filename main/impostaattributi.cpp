@@ -5,6 +5,7 @@
 #include "main/runstate.h"
 #include "main/screen.h"
 #include "platform/filesys.h"
+#include "support/names.h"
 #include "support/paths.h"
 #include "support/strings.h"
 
@@ -13,7 +14,9 @@ namespace zelmo {
 namespace {
 
 constexpr uint8_t kPromptColumn = 60;
-constexpr int kNameTooLong = 206;  // the platform's code for a name too long
+
+// The answers to the confirmation question, the stopping one first.
+constexpr char kConfirmAnswers[] = {static_cast<char>(kEsc), 'N', 'S', 'T', '\0'};
 
 // The attribute word with the requested changes applied and the directory
 // bit taken out: what is written to the entry. Every other bit passes.
@@ -42,17 +45,17 @@ Str arrow(uint32_t old, uint32_t shown) {
 
 // The confirmation question; its answer: Esc, N, S or T.
 char confirm(const Str& change, const Str& full_name) {
-  FRESHLINE();
-  WRITE(change);
-  WRITE(std::string_view("   Modificare "));
-  WRITE(full_name);
-  WRITE(std::string_view(" ?"));
-  if (WHEREX() > kPromptColumn) WRITELN();
+  fresh_line();
+  write(change);
+  write(std::string_view("   Modificare "));
+  write(full_name);
+  write(std::string_view(" ?"));
+  if (WHEREX() > kPromptColumn) writeln();
   GOTOXY(kPromptColumn, WHEREY());
-  WRITE(std::string_view(" [Si,No,Tutti,Esc] "));
-  char answer = ANSWER("\x1bNST");
-  WRITE(Str(answer));
-  FRESHLINE();
+  write(std::string_view(" [Si,No,Tutti,Esc] "));
+  char answer = read_answer(kConfirmAnswers);
+  write(Str(answer));
+  fresh_line();
   return answer;
 }
 
@@ -61,12 +64,12 @@ char confirm(const Str& change, const Str& full_name) {
 bool retry_after_failure(const Str& change, const Str& full_name) {
   WRITELN2(Str());
   WRITELN2(change + " Impossibile accedere al file " + full_name);
-  FRESHLINE();
+  fresh_line();
   if (RS.IGNORA) return false;
-  WRITE(std::string_view("Annulla, Riprova, Ignora, ignora Tutti ?  [A,R,I,T] "));
-  char answer = ANSWER("ARIT");  // A first: no key left means abort
-  WRITE(Str(answer));
-  WRITELN();
+  write(std::string_view("Annulla, Riprova, Ignora, ignora Tutti ?  [A,R,I,T] "));
+  char answer = read_answer("ARIT");  // A first: no key left means abort
+  write(Str(answer));
+  writeln();
   switch (answer) {
     case 'A':
       ERR(3);
@@ -110,8 +113,8 @@ void change_entry(const Twin& directory, const Str& name, uint32_t old, uint32_t
     if (!retry_after_failure(change, full_name)) return;
     failed = store(directory.typed, name, word);
   }
-  INC(RS.PROCESSATI_DIR);
-  INC(RS.PROCESSATI_TOT);
+  inc(RS.PROCESSATI_DIR);
+  inc(RS.PROCESSATI_TOT);
 }
 
 }  // namespace
@@ -120,30 +123,30 @@ void IMPOSTAATTRIBUTI(Twin directory, const Twin& pattern) {
   RS.PROCESSATI_DIR = 0;
   RS.SKIP_DIR = 0;
   RS.TOTAL_DIR = 0;
-  directory = DIRECTORY_PREFIX(directory);
+  directory = directory_prefix(directory);
   SearchRec entry;
-  int found = SEARCHABLE(directory.typed, pattern.typed)
+  int found = searchable(directory.typed, pattern.typed)
                   ? FINDFIRST(directory.typed + pattern.typed, kEveryEntry, entry)
                   : kNoMoreFiles;
   while (found == 0) {
-    if (!(entry.name == "." || entry.name == "..")) {
-      INC(RS.TOTAL_DIR);
-      INC(RS.TOTAL_TOT);
+    if (!is_dot_entry(entry.name)) {
+      inc(RS.TOTAL_DIR);
+      inc(RS.TOTAL_TOT);
       if (RS.TOTAL_DIR == 1)
         WRITELN2(Str("Attributi vecchi/nuovi  ---  Nomi dei files (") +
                  TRUNCPATH(directory.shown + pattern.shown, 33) + ")");
       uint32_t word = requested(entry.attr);
       if (word == (entry.attr & ~uint32_t{kDirectory})) {
         // Nothing to change: counted as skipped, silently, without a key poll.
-        INC(RS.SKIP_DIR);
-        INC(RS.SKIP_TOT);
+        inc(RS.SKIP_DIR);
+        inc(RS.SKIP_TOT);
         found = FINDNEXT(entry);
         continue;
       }
       change_entry(directory, entry.name, entry.attr, word);
     }
     found = FINDNEXT(entry);
-    if (ESCPRESSED()) ERR(3);
+    if (esc_pressed()) ERR(3);
   }
   FINDCLOSE(entry);
   if (RS.TOTAL_DIR != 0) {

@@ -5,33 +5,28 @@
 #include "main/runstate.h"
 #include "main/screen.h"
 #include "platform/filesys.h"
+#include "support/names.h"
 #include "support/paths.h"
 #include "support/strings.h"
 
 namespace zelmo {
 
-namespace {
-
-bool is_dot_entry(const Str& name) { return name == "." || name == ".."; }
-
-}  // namespace
-
 void LISTA(Twin directory, const Twin& pattern) {
   RS.TOTAL_DIR = 0;
-  directory = DIRECTORY_PREFIX(directory);
+  directory = directory_prefix(directory);
   PRESSKEY(directory.shown, pattern.shown);
   SearchRec entry;
-  int found = SEARCHABLE(directory.typed, pattern.typed)
+  int found = searchable(directory.typed, pattern.typed)
                   ? FINDFIRST(directory.typed + pattern.typed, kEveryEntry, entry)
                   : kNoMoreFiles;
   while (found == 0) {
     if (!is_dot_entry(entry.name)) {
       if (RS.SBS) ++RS.RIGA;
-      INC(RS.TOTAL_TOT);
-      INC(RS.TOTAL_DIR);
-      if (ESCPRESSED()) ERR(3);
+      inc(RS.TOTAL_TOT);
+      inc(RS.TOTAL_DIR);
+      if (esc_pressed()) ERR(3);
       if (RS.TOTAL_DIR == 1) {
-        WRITELN2(LISTING_HEADING(directory.shown, pattern.shown));
+        WRITELN2(listing_heading(directory.shown, pattern.shown));
         if (RS.SBS) ++RS.RIGA;
       }
       WRITELN2(ATTRIBUTI(static_cast<uint8_t>(entry.attr)) + "    " + entry.name);

@@ -13,28 +13,28 @@ namespace {
 // The question for an existing output file. Letters in either case; a key
 // without a character counts by its extended code (Delete is S, F7 is A).
 char ask_about_existing_file() {
-  FRESHLINE();
-  WRITELN();
-  WRITELN(Str("Il file di output esiste già"));
-  WRITE(Str("Sovrascrivi, Accoda, Esci ?  [S,A,E] "));
+  fresh_line();
+  writeln();
+  writeln(Str("Il file di output esiste già"));
+  write(Str("Sovrascrivi, Accoda, Esci ?  [S,A,E] "));
   for (;;) {
-    uint8_t key = static_cast<uint8_t>(UPCASE(static_cast<char>(READKEY())));
+    uint8_t key = static_cast<uint8_t>(upcase(static_cast<char>(READKEY())));
     if (key == 0) key = READKEY();
     RS.ACCODA = static_cast<char>(key);
     if (key == kEsc || key == 'A' || key == 'E' || key == 'S') break;
   }
-  WRITE(Str(RS.ACCODA));
-  WRITELN();
+  write(Str(RS.ACCODA));
+  writeln();
   return RS.ACCODA;
 }
 
 }  // namespace
 
-void OUTPUT_FILE_POLICY() {
-  if (CHANGE_REQUESTED() && !(RS.YES && RS.IGNORA)) RS.OUTFILE = Str();
+void output_file_policy() {
+  if (change_requested() && !(RS.YES && RS.IGNORA)) RS.OUTFILE = Str();
   if (RS.OUTFILE.empty()) return;
   RS.SBS = false;
-  if (DISCARDING()) return;
+  if (discarding()) return;
   if (NAMERESERVED(RS.OUTFILE)) ERR(8);
   // Whether a file of exactly that name exists is asked of the open itself:
   // a missing file is created at once, and an existing one is held, as it
@@ -42,7 +42,7 @@ void OUTPUT_FILE_POLICY() {
   // between the test and the writing. A failed open is not reported here:
   // the first report line meets a closed file and ends the run with error 4.
   bool existed = false;
-  RS.TESTO.open(RS.OUTFILE_TYPED, existed);
+  RS.TESTO.open(RS.outfile_typed, existed);
   if (!existed) return;
   char policy = RS.ACCODA;
   if (policy == 'E') ERR(7);

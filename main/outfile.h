@@ -6,6 +6,6 @@ namespace zelmo {
 
 // Settles OUTFILE and opens TESTO. A change run keeps an output file only
 // with both /Y and /I; a reserved device name is error 8; NUL opens nothing.
-void OUTPUT_FILE_POLICY();
+void output_file_policy();
 
 }  // namespace zelmo

@@ -3,6 +3,7 @@
 #include "main/exits.h"
 #include "main/runstate.h"
 #include "platform/filesys.h"
+#include "platform/pathtext.h"
 #include "platform/process.h"
 #include "support/files.h"
 #include "support/strings.h"
@@ -57,22 +58,16 @@ bool only_known_pieces(Str parameter) {
   return true;
 }
 
-// The parameter as a path in the tool's syntax.
-Str backslashed(Str text) {
-  for (int at = text.pos('/'); at != 0; at = text.pos('/', at + 1)) text.set_at(at, '\\');
-  return text;
-}
-
 }  // namespace
 
-bool SLASH_PATH(const Str& parameter) {
-  if (!UNIX_COMMAND_LINE() || parameter.first() != '/' || only_known_pieces(UPCASE(parameter))) return false;
+bool slash_path(const Str& parameter) {
+  if (!UNIX_COMMAND_LINE() || parameter.first() != '/' || only_known_pieces(upcase(parameter))) return false;
   Str first, rest;
   TESTA_CODA(parameter, "/", first, rest);
   return first.length() > 1 && ISDIR(first);
 }
 
-void MATCH_PIECE(const Str& piece, const Str& typed) {
+void match_piece(const Str& piece, const Str& typed) {
   if (piece == "/?" || (piece == "--HELP" && UNIX_COMMAND_LINE())) HELP();
   for (const FlagPiece& p : kFlagPieces) {
     if (piece == p.piece) {
@@ -91,33 +86,33 @@ void MATCH_PIECE(const Str& piece, const Str& typed) {
       ERR(1);
     case '+':
       RS.OUTFILE = piece.from(2);
-      RS.OUTFILE_TYPED = typed.from(2);
+      RS.outfile_typed = typed.from(2);
       if (RS.OUTFILE.empty()) ERR(1);
       return;
     default:
       if (!RS.NOMEFILE.empty()) ERR(1);
       RS.NOMEFILE = piece;
-      RS.NOMEFILE_TYPED = typed;
+      RS.nomefile_typed = typed;
   }
 }
 
-void PARAMETER_LOOP(const std::vector<Str>& parameters) {
-  if (parameters.size() > 255) FATAL("più di 255 parametri");
+void parameter_loop(const std::vector<Str>& parameters) {
+  if (parameters.size() > 255) fatal("più di 255 parametri");
   for (size_t i = 0; i < parameters.size(); ++i) {
     RS.I = static_cast<uint8_t>(i + 1);
-    RS.TESTA = UPCASE(parameters[i]);
+    RS.TESTA = upcase(parameters[i]);
     // Upper-casing keeps every "/" in place: the typed text is cut alike.
     Str typed = CASE_MATTERS() ? parameters[i] : RS.TESTA;
     // With no "/" left, the path is one piece: the mask.
-    if (SLASH_PATH(parameters[i])) {
-      RS.TESTA = backslashed(RS.TESTA);
-      typed = backslashed(typed);
+    if (slash_path(parameters[i])) {
+      RS.TESTA = BACKSLASHED(RS.TESTA);
+      typed = BACKSLASHED(typed);
     }
     while (!RS.TESTA.empty()) {
       TESTA_CODA(RS.TESTA, "/", RS.TESTA, RS.CODA);
       Str typed_piece;
       TESTA_CODA(typed, "/", typed_piece, typed);
-      MATCH_PIECE(RS.TESTA, typed_piece);
+      match_piece(RS.TESTA, typed_piece);
       RS.TESTA = RS.CODA;
     }
   }

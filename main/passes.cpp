@@ -5,20 +5,20 @@
 
 namespace zelmo {
 
-Twin DIRECTORY_PREFIX(const Twin& directory) {
-  return {DIRECTORY_PREFIX(directory.shown), DIRECTORY_PREFIX(directory.typed)};
+Twin directory_prefix(const Twin& directory) {
+  return {directory_prefix(directory.shown), directory_prefix(directory.typed)};
 }
 
-Twin MASK_DIRECTORY() { return {PATHOF(RS.NOMEFILE), PATHOF(RS.NOMEFILE_TYPED)}; }
+Twin mask_directory() { return {PATHOF(RS.NOMEFILE), PATHOF(RS.nomefile_typed)}; }
 
-Twin MASK_PATTERN() { return {NAMEOF(RS.NOMEFILE), NAMEOF(RS.NOMEFILE_TYPED)}; }
+Twin mask_pattern() { return {NAMEOF(RS.NOMEFILE), NAMEOF(RS.nomefile_typed)}; }
 
-bool SEARCHABLE(const Str& directory, const Str& pattern) {
+bool searchable(const Str& directory, const Str& pattern) {
   return directory.length() + pattern.length() <= Str::kMax;
 }
 
-void RUN_PASS(const Twin& directory, const Twin& pattern) {
-  if (CHANGE_REQUESTED())
+void run_pass(const Twin& directory, const Twin& pattern) {
+  if (change_requested())
     IMPOSTAATTRIBUTI(directory, pattern);
   else
     LISTA(directory, pattern);

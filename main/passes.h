@@ -3,21 +3,10 @@
 
 #include <cstdint>
 
+#include "main/twin.h"
 #include "support/str.h"
 
 namespace zelmo {
-
-// The attribute mask of the passes' searches: every entry but volume labels
-// (Hidden, System, Directory, Archive and 64).
-constexpr uint32_t kEveryEntry = 118;
-
-// A directory or pattern of the run in its two spellings, of one length:
-// shown, as the report writes it (the parameters upper-cased), and typed,
-// as the file system is asked for it (RS.NOMEFILE_TYPED).
-struct Twin {
-  Str shown;
-  Str typed;
-};
 
 // Lists the attributes of every entry of directory that matches pattern.
 void LISTA(Twin directory, const Twin& pattern);
@@ -27,18 +16,18 @@ void LISTA(Twin directory, const Twin& pattern);
 void IMPOSTAATTRIBUTI(Twin directory, const Twin& pattern);
 
 // The pass of the run kind: the change pass when a change is requested.
-void RUN_PASS(const Twin& directory, const Twin& pattern);
+void run_pass(const Twin& directory, const Twin& pattern);
 
 // The directory part and the name part of the mask (RS.NOMEFILE).
-Twin MASK_DIRECTORY();
-Twin MASK_PATTERN();
+Twin mask_directory();
+Twin mask_pattern();
 
-// DIRECTORY_PREFIX of both spellings.
-Twin DIRECTORY_PREFIX(const Twin& directory);
+// directory_prefix of both spellings.
+Twin directory_prefix(const Twin& directory);
 
 // Whether the search mask of a directory and a pattern fits in a string: a
 // cut mask would search another directory or another pattern, so a pass
 // finds nothing where it does not fit.
-bool SEARCHABLE(const Str& directory, const Str& pattern);
+bool searchable(const Str& directory, const Str& pattern);
 
 }  // namespace zelmo

@@ -1,40 +1,28 @@
 #include "main/runstate.h"
 
+#include "platform/process.h"
 #include "support/tmpfile.h"
 
 namespace zelmo {
 
 RunState RS;
 
-void START_UP() {
-  RS.PROCESSATI_TOT = 0;
-  RS.TOTAL_TOT = 0;
-  RS.SKIP_TOT = 0;
-  RS.RIGA = 0;
-  RS.TMPFILES = TMPFILE("ZELMO___.TMP");
-  RS.ACCODA = 'C';
-  RS.IGNORA = false;
-  RS.VISUALIZZA = false;
-  RS.SUB = false;
-  RS.YES = false;
-  RS.SBS = false;
-  RS.NOMEFILE = Str();
-  RS.NOMEFILE_TYPED = Str();
-  RS.ARCHIVIO = ' ';
-  RS.LETTURA = ' ';
-  RS.NASCOSTO = ' ';
-  RS.SISTEMA = ' ';
-  RS.OUTFILE = Str();
-  RS.OUTFILE_TYPED = Str();
-}
+void start_up() { RS.TMPFILES = TMPFILE("ZELMO___.TMP"); }
 
-bool CHANGE_REQUESTED() {
+bool change_requested() {
   Str requests;
   requests += RS.ARCHIVIO;
   requests += RS.LETTURA;
   requests += RS.NASCOSTO;
   requests += RS.SISTEMA;
   return !(requests == "    ");
+}
+
+void remove_list_file() {
+  if (!RS.list_created) return;
+  RS.NF.close_and_delete(RS.TMPFILES);
+  RS.list_created = false;
+  SET_INTERRUPT_CLEANUP(Str());
 }
 
 }  // namespace zelmo

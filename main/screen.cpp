@@ -8,18 +8,18 @@ namespace zelmo {
 namespace {
 
 void checked(bool written) {
-  if (!written) FATAL("scrittura sulla console non riuscita");
+  if (!written) fatal("scrittura sulla console non riuscita");
 }
 
 }  // namespace
 
-void WRITE(const Str& text) { checked(con_write(text.data(), static_cast<size_t>(text.length()))); }
+void write(const Str& text) { checked(con_write(text.data(), static_cast<size_t>(text.length()))); }
 
-void WRITE(std::string_view text) { checked(con_write(text.data(), text.size())); }
+void write(std::string_view text) { checked(con_write(text.data(), text.size())); }
 
-void WRITELN(const Str& text) {
-  WRITE(text);
-  WRITE(std::string_view("\r\n"));
+void writeln(const Str& text) {
+  write(text);
+  write(std::string_view("\r\n"));
 }
 
 uint8_t READKEY() {
@@ -39,27 +39,27 @@ uint8_t WHEREY() {
   return con_wherey();
 }
 
-uint8_t SCREEN_HEIGHT() { return con_height(); }
+uint8_t screen_height() { return con_height(); }
 
 void GOTOXY(uint8_t x, uint8_t y) {
   checked(con_flush());
   con_gotoxy(x, y);
 }
 
-void FRESHLINE() {
-  if (WHEREX() != 1) WRITELN();
+void fresh_line() {
+  if (WHEREX() != 1) writeln();
 }
 
-bool ESCPRESSED() {
+bool esc_pressed() {
   if (!KEYPRESSED()) return false;
   uint8_t key = READKEY();
   if (key == 0) READKEY();
   return key == kEsc;
 }
 
-char ANSWER(std::string_view answers) {
+char read_answer(std::string_view answers) {
   for (;;) {
-    char key = UPCASE(static_cast<char>(READKEY()));
+    char key = upcase(static_cast<char>(READKEY()));
     if (key == static_cast<char>(kEsc) && con_input_ended()) return answers.front();
     if (key == 0) {
       READKEY();

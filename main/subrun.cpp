@@ -19,12 +19,11 @@ bool shows_progress() { return RS.OUTFILE.empty() || RS.VISUALIZZA; }
 
 // The top directory of the scan: the mask's directory part, the shown one
 // upper-cased; the current directory when the mask has none.
-Twin tree_top() {
-  Twin top{UPCASE(PATHOF(RS.NOMEFILE)), PATHOF(RS.NOMEFILE_TYPED)};
+Twin top_of_mask() {
+  Twin top{upcase(PATHOF(RS.NOMEFILE)), PATHOF(RS.nomefile_typed)};
   if (!CASE_MATTERS()) top.typed = top.shown;
   if (top.shown.empty()) {
-    top.shown = GETDIR(0);
-    if (!top.shown.ends_with('\\')) top.shown += '\\';
+    top.shown = with_backslash(GETDIR(0));
     top.typed = top.shown;
   }
   return top;
@@ -36,7 +35,7 @@ Twin tree_top() {
 // of a listed directory would lead a change out of the tree; a listing only
 // reads, so it is spared the cost of the test.
 bool still_in_tree(const Str& directory, int top_length) {
-  if (HELD_TREE_SEALED() || !CHANGE_REQUESTED()) return true;
+  if (HELD_TREE_SEALED() || !change_requested()) return true;
   for (int end = top_length + 1; end <= directory.length(); ++end) {
     if (end < directory.length() && directory.at(end + 1) != '\\') continue;
     uint32_t attr = 0;
@@ -48,14 +47,15 @@ bool still_in_tree(const Str& directory, int top_length) {
 
 // The list file's directories, each with the pattern, in record order. The
 // list file is the one the scan wrote, still open: its records are the
-// scan's own.
-void run_listed_directories(const Twin& top) {
+// scan's own, and each begins with the tree's top.
+void run_listed_directories() {
+  const Twin& top = RS.tree_top;
   SETFATTR(RS.TMPFILES, kArchive);
-  Twin pattern = MASK_PATTERN();
+  Twin pattern = mask_pattern();
   RS.NOMEFILE = pattern.shown;
-  RS.NOMEFILE_TYPED = pattern.typed;
+  RS.nomefile_typed = pattern.typed;
   int64_t records = 0;
-  if (RS.NF.count(records) != 0) FATAL("fine del file temporaneo non verificabile");
+  if (RS.NF.count(records) != 0) fatal("fine del file temporaneo non verificabile");
   for (int64_t n = 0; n < records; ++n) {
     if (RS.NF.read(n, RS.PATH) != 0) ERR(6);
     RS.PATH = FREECHAR(Str("\0", 1), RS.PATH);
@@ -63,51 +63,43 @@ void run_listed_directories(const Twin& top) {
     if (!RS.PATH.starts_with(top.shown.view()) || RS.PATH.length() == top.shown.length()) continue;
     Str typed = top.typed + RS.PATH.from(top.shown.length() + 1);
     if (!still_in_tree(typed, top.typed.length())) continue;
-    if (!ENDS_LIKE_DIRECTORY(RS.PATH)) {
+    if (!ends_like_directory(RS.PATH)) {
       RS.PATH += '\\';
       typed += '\\';
     }
-    RUN_PASS({PATHOF(RS.PATH), PATHOF(typed)}, pattern);
+    run_pass({PATHOF(RS.PATH), PATHOF(typed)}, pattern);
   }
 }
 
 }  // namespace
 
-void SUBDIRECTORY_RUN() {
-  if (ISDIR(RS.NOMEFILE_TYPED) && !ENDS_LIKE_DIRECTORY(RS.NOMEFILE)) {
+void subdirectory_run() {
+  if (ISDIR(RS.nomefile_typed) && !ends_like_directory(RS.NOMEFILE)) {
     RS.NOMEFILE += '\\';
-    RS.NOMEFILE_TYPED += '\\';
+    RS.nomefile_typed += '\\';
   }
-  if (ENDS_LIKE_DIRECTORY(RS.NOMEFILE)) {
+  if (ends_like_directory(RS.NOMEFILE)) {
     RS.NOMEFILE += "*.*";
-    RS.NOMEFILE_TYPED += "*.*";
+    RS.nomefile_typed += "*.*";
   }
-  if (shows_progress()) WRITE(Str("Creazione del file temporaneo in corso ... "));
-  Twin top = tree_top();
-  RS.CODA = top.shown;
+  if (shows_progress()) write(Str("Creazione del file temporaneo in corso ... "));
+  RS.tree_top = top_of_mask();
   if (RS.NF.create(RS.TMPFILES) != 0) ERR(6);
-  RS.LISTCREATED = true;
+  RS.list_created = true;
   SET_INTERRUPT_CLEANUP(RS.TMPFILES);
   // From here on every directory of the tree is reached from the top found
   // now, whatever is done to the names above it or in it meanwhile.
-  HOLD_TOP(top.typed);
+  HOLD_TOP(RS.tree_top.typed);
   SubdirOutcome outcome;
-  uint8_t result = SUBDIR(top.typed, top.shown, RS.NF, outcome);
+  uint8_t result = SUBDIR(RS.tree_top.typed, RS.tree_top.shown, RS.NF, outcome, esc_pressed);
   if (result == kSubdirFileError) ERR(6);
   if (result == kSubdirEscape) ERR(3);
-  if (shows_progress()) WRITELN(Str("fatto."));
+  if (shows_progress()) writeln(Str("fatto."));
   if (outcome.too_long > 0)
-    WRITELN(Str("*** Directory non elaborate, percorso oltre 255 caratteri: ") + DIM_PUNTO(outcome.too_long));
-  RUN_PASS(MASK_DIRECTORY(), MASK_PATTERN());
-  run_listed_directories(top);
-  REMOVE_LIST_FILE();
-}
-
-void REMOVE_LIST_FILE() {
-  if (!RS.LISTCREATED) return;
-  RS.NF.close_and_delete(RS.TMPFILES);
-  RS.LISTCREATED = false;
-  SET_INTERRUPT_CLEANUP(Str());
+    writeln(Str("*** Directory non elaborate, percorso oltre 255 caratteri: ") + DIM_PUNTO(outcome.too_long));
+  run_pass(mask_directory(), mask_pattern());
+  run_listed_directories();
+  remove_list_file();
 }
 
 }  // namespace zelmo

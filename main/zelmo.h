@@ -7,4 +7,9 @@ namespace zelmo {
 // process with its exit code.
 [[noreturn]] void ZELMO();
 
+// What the program's entry does: starts the console, then runs ZELMO.
+// Returns only when the console cannot start, after a line on standard
+// error, with the exit code to end with (1).
+int start_and_run();
+
 }  // namespace zelmo

@@ -9,6 +9,10 @@
 
 namespace zelmo {
 
+// The code of Esc: the key that stops a run, and what con_readkey gives once
+// no key can come any more.
+constexpr uint8_t kEsc = 27;
+
 enum class ConsoleStart { kOk, kNoHandle, kNoBufferInfo };
 
 // Opens the console. kOk, or which of the two start-up failures happened.
@@ -23,7 +27,7 @@ bool con_flush();
 
 // Waits for a key and returns its byte; a key without a character gives 0 and
 // the next call its extended code as on the PC keyboard BIOS. Flushes first.
-// When no key can ever come (end of input), returns Esc (27).
+// When no key can ever come (end of input), returns kEsc.
 uint8_t con_readkey();
 
 // True once no key can ever come (end of standard input, a closed terminal or

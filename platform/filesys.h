@@ -1,11 +1,12 @@
 // File-system services in the tool's path syntax: "\" between parts, "/"
-// read as "\". Every call returns 0 on success or the platform's error code
-// (what callers test as DOSERROR or IORESULT: only whether it is 0).
+// read as "\". Every call returns 0 on success or a failure of FsResult
+// (platform/fsresult.h), what callers test as DOSERROR or IORESULT.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/fsresult.h"
 #include "support/str.h"
 
 namespace zelmo {
@@ -18,14 +19,24 @@ enum : uint32_t {
   kVolumeLabel = 8,
   kDirectory = 16,
   kArchive = 32,
+  // Kept for devices: no file or directory has it.
+  kDevice = 64,
   // A link: a symbolic link on POSIX, a reparse point on Win32. Such an
   // entry is listed and may be changed, but a tree scan never enters it.
   kReparsePoint = 0x400,
 };
 
-// The error code for "no such file or no more entries" where a backend has
-// no code of its own to give.
-constexpr int kNoMoreFiles = 18;
+// Search masks, built from the bits. A search finds an entry with Hidden,
+// System or Directory only when its mask holds that bit, and never a volume
+// label; the other bits of a mask neither add entries nor take any away.
+//
+// Every entry but volume labels: files of any attributes, directories, "."
+// and "..", as the passes ask for them.
+constexpr uint32_t kEveryEntry = kHidden | kSystem | kDirectory | kArchive | kDevice;
+// The same entries, as the tree scan asks for them.
+constexpr uint32_t kEveryEntryOfTheScan = kReadOnly | kHidden | kSystem | kDirectory | kArchive;
+// Files of any attributes; no directories.
+constexpr uint32_t kEveryFile = kHidden | kSystem | kArchive | kDevice;
 
 struct SearchState;  // the backend's open search
 
@@ -33,14 +44,12 @@ struct SearchState;  // the backend's open search
 struct SearchRec {
   Str name;           // long name, as the file system stores it
   uint32_t attr = 0;  // attribute word; its low byte is the attribute byte
-  int32_t size = 0;   // low 32 bits of the size
-  int64_t time = 0;   // last write, seconds since 1970
   SearchState* state = nullptr;
 };
 
 // What a search must report of each entry.
 enum class SearchDetail {
-  kFull,         // the whole attribute word, size and time
+  kFull,         // the whole attribute word
   kNameAndType,  // only Directory and kReparsePoint are sure in attr: enough
                  // for a tree scan, which need not read every entry's status
 };

@@ -12,14 +12,6 @@ namespace zelmo {
 
 namespace {
 
-// "/" is read as "\" in every path the tool is given.
-std::string backslashed(std::string_view path) {
-  std::string result(path);
-  for (char& c : result)
-    if (c == '/') c = '\\';
-  return result;
-}
-
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool has_drive(std::string_view path) { return path.size() >= 2 && path[1] == ':' && is_letter(path[0]); }
@@ -47,9 +39,9 @@ Rooted split_head(const std::string& path) {
 // The current directory of the path's drive, cut at its root; false when the
 // platform does not know it.
 bool directory_for(const std::string& path, DirectoryOf dir_of, Rooted& dir) {
-  std::string current = backslashed(dir_of(0).view());
-  if (has_drive(path) && !(has_drive(current) && UPCASE(current[0]) == UPCASE(path[0])))
-    current = backslashed(dir_of(static_cast<uint8_t>(UPCASE(path[0]) - 'A' + 1)).view());
+  std::string current(BACKSLASHED(dir_of(0)).view());
+  if (has_drive(path) && !(has_drive(current) && upcase(current[0]) == upcase(path[0])))
+    current = std::string(BACKSLASHED(dir_of(static_cast<uint8_t>(upcase(path[0]) - 'A' + 1))).view());
   if (current.empty()) return false;
   dir = split_head(current);
   return true;
@@ -84,12 +76,17 @@ std::string resolved(const std::string& parts, bool absolute, bool closing) {
 
 }  // namespace
 
+Str BACKSLASHED(Str path) {
+  for (int at = path.pos('/'); at != 0; at = path.pos('/', at + 1)) path.set_at(at, '\\');
+  return path;
+}
+
 void FSPLIT(const Str& path, Str& dir, Str& name, Str& ext) {
   FSPLIT_WITH(path, HAS_DRIVES(), dir, name, ext);
 }
 
 void FSPLIT_WITH(const Str& path, bool drives, Str& dir, Str& name, Str& ext) {
-  std::string rest = backslashed(path.view());
+  std::string rest(BACKSLASHED(path).view());
   std::string directory;
   size_t colon = drives ? rest.find(':') : std::string::npos;
   if (colon != std::string::npos) {
@@ -111,7 +108,7 @@ void FSPLIT_WITH(const Str& path, bool drives, Str& dir, Str& name, Str& ext) {
 Str FEXPAND_WITH(const Str& path, DirectoryOf dir_of) {
   // Built in a longer text and cut only at the end, so that ".." parts that
   // stand beyond 255 bytes of the joined path are still resolved.
-  std::string text = backslashed(path.view());
+  std::string text(BACKSLASHED(path).view());
   Rooted rooted = split_head(text);
   bool network = text.starts_with("\\\\");
   bool absolute = rooted.rest.starts_with("\\") || (network && !rooted.rest.empty());

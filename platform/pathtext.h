@@ -1,5 +1,6 @@
-// The text logic of the full-path expansion, with the current directories
-// given by the caller, so that it reads the same on every platform.
+// Path text shared by every backend: "/" read as "\", and the full-path
+// expansion with the current directories given by the caller, so that it
+// reads the same on every platform.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,9 @@ namespace zelmo {
 // drive, 1 to 26 are A to Z; "" means the directory is not known (a platform
 // without drives gives "" for every drive but 0). GETDIR is the real one.
 using DirectoryOf = Str (*)(uint8_t drive);
+
+// The path with every "/" written as "\", as the tool reads a path.
+Str BACKSLASHED(Str path);
 
 // FEXPAND with the current directories that dir_of gives.
 Str FEXPAND_WITH(const Str& path, DirectoryOf dir_of);

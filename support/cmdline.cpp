@@ -15,7 +15,7 @@ bool is_quote(char c) { return c == '"' || c == '\''; }
 
 }  // namespace
 
-std::vector<Str> CUTPARAMETERS(std::string_view line) {
+std::vector<Str> cut_parameters(std::string_view line) {
   std::vector<Str> parameters;
   bool program_name = true;
   size_t i = 0;

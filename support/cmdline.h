@@ -12,6 +12,6 @@ namespace zelmo {
 // separate them, "..." and '...' stretches keep separators, a doubled quote
 // is dropped, and each parameter keeps its first 255 bytes. Empty parameters
 // (a pair of quotes) are kept; the parameter loop ignores them.
-std::vector<Str> CUTPARAMETERS(std::string_view line);
+std::vector<Str> cut_parameters(std::string_view line);
 
 }  // namespace zelmo

@@ -6,29 +6,12 @@
 
 namespace zelmo {
 
-namespace {
-
-// Files of any attributes; no directories, no volume labels.
-constexpr uint32_t kFilesOnly = 102;
-
-// The search of one file by its name; false when none is found.
-bool find_file(const Str& name, SearchRec& entry) {
+bool file_exists(const Str& name) {
   if (name.last() == '.' || name.contains('*') || name.contains('?')) return false;
-  bool found = FINDFIRST(name, kFilesOnly, entry) == 0;
+  SearchRec entry;
+  bool found = FINDFIRST(name, kEveryFile, entry) == 0;
   FINDCLOSE(entry);
   return found;
-}
-
-}  // namespace
-
-int32_t EXIST(const Str& name) {
-  SearchRec entry;
-  return find_file(name, entry) ? entry.size : -1;
-}
-
-bool FILEEXISTS(const Str& name) {
-  SearchRec entry;
-  return find_file(name, entry);
 }
 
 bool ISDIR(const Str& name) {

@@ -7,14 +7,10 @@
 
 namespace zelmo {
 
-// The size of the file (low 32 bits, signed), or -1 when no file of that name
-// is found. Directories are not files. A name ending with "." or holding a
-// wildcard is never found.
-int32_t EXIST(const Str& name);
-
-// Whether a file of that name exists, whatever its size: unlike EXIST, a file
-// whose size reads as -1 still counts.
-bool FILEEXISTS(const Str& name);
+// Whether a file of that name exists, whatever its size and attributes.
+// Directories are not files. A name ending with "." or holding a wildcard is
+// never found.
+bool file_exists(const Str& name);
 
 // True when the name is an existing directory.
 bool ISDIR(const Str& name);

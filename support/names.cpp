@@ -48,10 +48,7 @@ int reserved_part(Str rest, int offset) {
   return 0;
 }
 
-}  // namespace
-
-uint8_t VALIDNAME(const Str& name) { return VALIDNAMEWIN(name); }
-
+// The rules of long names.
 uint8_t VALIDNAMEWIN(const Str& name) {
   if (name.empty()) return 1;
   if (name.last() == '.') return static_cast<uint8_t>(name.length());
@@ -75,22 +72,28 @@ uint8_t VALIDNAMEWIN(const Str& name) {
   return static_cast<uint8_t>(reserved_part(rest, offset));
 }
 
+}  // namespace
+
+uint8_t VALIDNAME(const Str& name) { return VALIDNAMEWIN(name); }
+
 bool NAMERESERVED(const Str& path) {
   Str dir, name, ext;
   FSPLIT(path, dir, name, ext);
   if (name.length() > 4) return false;
-  Str padded = UPCASE(name);
+  Str padded = upcase(name);
   while (padded.length() < 4) padded += ' ';
   Str stem = padded.left(3);
   char digit = padded.at(4);
   if (stem == "COM" && digit >= '1' && digit <= '4') return true;
   if (stem == "LPT" && digit >= '1' && digit <= '9') return true;
-  Str bare = UPCASE(name);
+  Str bare = upcase(name);
   return bare == "AUX" || bare == "NUL" || bare == "PRN" || bare == "CON";
 }
 
+bool is_dot_entry(const Str& name) { return name == "." || name == ".."; }
+
 bool LETTERS(char c) {
-  char upper = UPCASE(c);
+  char upper = upcase(c);
   return upper >= 'A' && upper <= 'Z';
 }
 

@@ -7,9 +7,11 @@
 
 namespace zelmo {
 
-// 0 when the name or path is acceptable, else a position near its first fault.
+// 0 when the name or path is acceptable, else a position near its first
+// fault: the reserved characters, wildcards outside the last part, a
+// doubled "\" after the start, a bad drive letter, and reserved device
+// names in any part, by the rules of long names.
 uint8_t VALIDNAME(const Str& name);
-uint8_t VALIDNAMEWIN(const Str& name);
 
 // True when the name part of the path is a reserved device name (CON, PRN,
 // AUX, NUL, COM1 to COM4, LPT1 to LPT9), with or without an extension.
@@ -17,5 +19,9 @@ bool NAMERESERVED(const Str& path);
 
 // True for A to Z and a to z.
 bool LETTERS(char c);
+
+// True for "." and "..": the entries by which a directory names itself and
+// its parent, which a search reports beside the others.
+bool is_dot_entry(const Str& name);
 
 }  // namespace zelmo

@@ -40,12 +40,17 @@ Str ESPANSIONE(const Str& text, bool full_path) {
 
 Str FEXPAND2(const Str& text) { return ESPANSIONE(text, true); }
 
-bool ENDS_LIKE_DIRECTORY(const Str& path) {
+bool ends_like_directory(const Str& path) {
   return path.ends_with('\\') || (HAS_DRIVES() && path.ends_with(':'));
 }
 
-Str DIRECTORY_PREFIX(Str directory) {
-  if (!directory.empty() && !ENDS_LIKE_DIRECTORY(directory)) directory += '\\';
+Str directory_prefix(Str directory) {
+  if (!directory.empty() && !ends_like_directory(directory)) directory += '\\';
+  return directory;
+}
+
+Str with_backslash(Str directory) {
+  if (!directory.ends_with('\\')) directory += '\\';
   return directory;
 }
 

@@ -19,11 +19,18 @@ Str FEXPAND2(const Str& text);
 // True when a name pattern can follow path directly: it ends with "\" or,
 // where paths have drives, with a drive's ":". Without drives a closing ":"
 // is part of a name (a Linux directory may be called "data:").
-bool ENDS_LIKE_DIRECTORY(const Str& path);
+bool ends_like_directory(const Str& path);
 
 // The directory with its closing "\"; unchanged when it is empty (the
-// current directory) or already ends like a directory.
-Str DIRECTORY_PREFIX(Str directory);
+// current directory) or already ends like a directory: what a name is put
+// after to name an entry of the directory.
+Str directory_prefix(Str directory);
+
+// The directory with a closing "\" unless it already ends with one, so that
+// a bare drive "C:" gives its root "C:\", and "" the root "\": for a
+// directory named by the environment or the current directory, which is
+// never relative to a drive's current directory.
+Str with_backslash(Str directory);
 
 // The directory part: through the last "\" (or the drive's ":"); "" for a bare name.
 Str PATHOF(const Str& path);

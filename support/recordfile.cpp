@@ -4,12 +4,6 @@
 
 namespace zelmo {
 
-namespace {
-
-constexpr int kShortRead = 38;  // the platform's code for reading past the end
-
-}  // namespace
-
 int RecordFile::create(const Str& name) {
   close();
   held_.count = 0;
@@ -52,7 +46,7 @@ int RecordFile::read(int64_t n, Str& text) {
     if (int failed = FILE_READ_AT(handle_, n * kSize, ahead_.bytes, sizeof ahead_.bytes, got)) return failed;
     ahead_.first = n;
     ahead_.count = static_cast<int>(got / kSize);
-    if (ahead_.count == 0) return kShortRead;
+    if (ahead_.count == 0) return kEndOfFile;
     from = &ahead_;
   }
   text = Str(from->record(n) + 1, kSize - 1);

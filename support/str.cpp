@@ -54,11 +54,11 @@ void Str::set_at(int pos, char c) {
   if (pos >= 1 && pos <= len_) buf_[pos - 1] = c;
 }
 
-char UPCASE(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upcase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-Str UPCASE(const Str& text) {
+Str upcase(const Str& text) {
   Str result = text;
-  for (int i = 1; i <= result.length(); ++i) result.set_at(i, UPCASE(result.at(i)));
+  for (int i = 1; i <= result.length(); ++i) result.set_at(i, upcase(result.at(i)));
   return result;
 }
 

@@ -68,7 +68,7 @@ class Str {
 };
 
 // Upper-casing as the tool does it everywhere: only a to z change.
-char UPCASE(char c);
-Str UPCASE(const Str& text);
+char upcase(char c);
+Str upcase(const Str& text);
 
 }  // namespace zelmo

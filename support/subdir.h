@@ -20,9 +20,12 @@ struct SubdirOutcome {
 // through the same object, so no one can put other records in its place.
 // The records begin with listed_as, the same directory as the report writes
 // it (of the same length; the file system is asked for directory). Links to
-// directories are listed by no one: the scan never enters them. Esc stops
-// the scan. Returns kSubdirDone with the list complete, kSubdirFileError when
-// the list file could not be written or read, or kSubdirEscape.
-uint8_t SUBDIR(const Str& directory, const Str& listed_as, RecordFile& list_file, SubdirOutcome& outcome);
+// directories are listed by no one: the scan never enters them. stop_asked
+// is asked before each record is read back and once more at the end; true
+// stops the scan. Returns kSubdirDone with the list complete,
+// kSubdirFileError when the list file could not be written or read, or
+// kSubdirEscape when it was stopped.
+uint8_t SUBDIR(const Str& directory, const Str& listed_as, RecordFile& list_file, SubdirOutcome& outcome,
+               bool (*stop_asked)());
 
 }  // namespace zelmo

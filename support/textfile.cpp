@@ -4,12 +4,6 @@
 
 namespace zelmo {
 
-namespace {
-
-constexpr int kNotOpen = 6;  // the platform's code for an invalid handle
-
-}  // namespace
-
 int TextFile::open(const Str& name, bool& existed) {
   close();
   used_ = 0;

@@ -13,11 +13,6 @@ namespace {
 
 constexpr int32_t kLastNumber = 99999999;
 
-Str with_separator(Str directory) {
-  if (!directory.ends_with('\\')) directory += '\\';
-  return directory;
-}
-
 // The candidate path, or "" when it would not fit in a string: a cut path
 // would name another file.
 Str candidate(const Str& prefix, const Str& name) {
@@ -27,20 +22,20 @@ Str candidate(const Str& prefix, const Str& name) {
 
 // A free path for name in directory; a missing directory is created first.
 Str free_path_in(const Str& directory, const Str& name) {
-  if (!ISDIR(directory)) return NEWDIR(directory) == 0 ? candidate(with_separator(directory), name) : Str();
-  Str prefix = with_separator(directory);
+  if (!ISDIR(directory)) return NEWDIR(directory) == 0 ? candidate(with_backslash(directory), name) : Str();
+  Str prefix = with_backslash(directory);
   Str path = candidate(prefix, name);
-  if (path.empty() || !FILEEXISTS(path)) return path;
+  if (path.empty() || !file_exists(path)) return path;
   for (int32_t k = 0; k <= kLastNumber; ++k) {
-    path = candidate(prefix, NUMBEREDNAME(name, k));
-    if (path.empty() || !FILEEXISTS(path)) return path;
+    path = candidate(prefix, numbered_name(name, k));
+    if (path.empty() || !file_exists(path)) return path;
   }
   return Str();
 }
 
 }  // namespace
 
-Str NUMBEREDNAME(const Str& name, int32_t k) {
+Str numbered_name(const Str& name, int32_t k) {
   std::string digits = std::to_string(k);
   int dot = name.pos('.');
   Str stem = dot == 0 ? name : name.left(dot - 1);
@@ -55,7 +50,7 @@ Str TMPFILE(const Str& name) {
     return Str();
   Str path = free_path_in(GETENV("TMP"), name);
   if (path.empty()) path = free_path_in(GETENV("TEMP"), name);
-  if (path.empty()) path = free_path_in(with_separator(GETDIR(0)), name);
+  if (path.empty()) path = free_path_in(with_backslash(GETDIR(0)), name);
   return path;
 }
 

@@ -11,6 +11,6 @@ namespace zelmo {
 Str TMPFILE(const Str& name);
 
 // The numbered form of name for k: ZELMO___.TMP and 12 give ZELMO_12.TMP.
-Str NUMBEREDNAME(const Str& name, int32_t k);
+Str numbered_name(const Str& name, int32_t k);
 
 }  // namespace zelmo

@@ -136,7 +136,7 @@ uint8_t read_plain_key() {
     if (got == 1) return c;
     if (got == 0 || errno != EINTR) input_ended = true;
   }
-  return 27;
+  return kEsc;
 }
 
 }  // namespace
@@ -193,7 +193,7 @@ uint8_t con_readkey() {
     if (left > 0 && read_input(left)) continue;
     if (decode_input(true)) return next_code();
   }
-  return 27;
+  return kEsc;
 }
 
 bool con_keypressed() {

@@ -7,6 +7,7 @@
 
 #include "platform/envtext.h"
 #include "platform/filesys.h"
+#include "platform/pathtext.h"
 
 extern char** environ;
 
@@ -18,11 +19,7 @@ namespace zelmo {
 Str GETENV(const Str& name) {
   Str value;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    if (!ENV_ENTRY_IS(*entry, name, value)) continue;
-    std::string text(value.view());
-    for (char& c : text)
-      if (c == '/') c = '\\';
-    return Str(text);
+    if (ENV_ENTRY_IS(*entry, name, value)) return BACKSLASHED(value);
   }
   return Str();
 }
@@ -40,9 +37,7 @@ Str GETDIR(uint8_t drive) {
     buffer.resize(buffer.size() * 2);
   }
   buffer.resize(buffer.find('\0'));
-  for (char& c : buffer)
-    if (c == '/') c = '\\';
-  return Str(buffer);
+  return BACKSLASHED(Str(buffer));
 }
 
 }  // namespace zelmo

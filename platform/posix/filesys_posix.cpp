@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/filesys.h"
+#include "platform/posix/fsresult_posix.h"
 #include "platform/posix/resolve_posix.h"
 
 namespace zelmo {
@@ -142,18 +143,18 @@ int MKDIR(const Str& dir) {
   OpenDir parent;
   std::string name;
   int error = posix::LOCATE(dir, parent, name);
-  if (error == 0) return EEXIST;
-  if (error != ENOENT || parent.fd() < 0) return error;
-  return mkdirat(parent.fd(), name.c_str(), 0777) == 0 ? 0 : errno;
+  if (error == 0) return kExists;
+  if (error != ENOENT || parent.fd() < 0) return posix::FS_RESULT(error);
+  return posix::FS_RESULT(mkdirat(parent.fd(), name.c_str(), 0777) == 0 ? 0 : errno);
 }
 
 int CHDIR(const Str& dir) {
   if (dir.empty()) return 0;
   posix::ToolPath path;
-  if (!posix::PARSE_TOOL_PATH(dir, path)) return ENOENT;
+  if (!posix::PARSE_TOOL_PATH(dir, path)) return kNotFound;
   OpenDir target;
-  if (int error = posix::OPEN_DIR(path, path.parts.size(), target)) return error;
-  if (fchdir(target.fd()) != 0) return errno;
+  if (int error = posix::OPEN_DIR(path, path.parts.size(), target)) return posix::FS_RESULT(error);
+  if (fchdir(target.fd()) != 0) return posix::FS_RESULT(errno);
   posix::STOP_LENDING();
   return 0;
 }
@@ -161,22 +162,22 @@ int CHDIR(const Str& dir) {
 int DELETEFILE(const Str& name) {
   OpenDir dir;
   std::string entry;
-  if (int error = posix::LOCATE(name, dir, entry)) return error;
+  if (int error = posix::LOCATE(name, dir, entry)) return posix::FS_RESULT(error);
   struct stat st;
-  if (fstatat(dir.fd(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (fstatat(dir.fd(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return posix::FS_RESULT(errno);
+  if (S_ISDIR(st.st_mode)) return kAccessDenied;
   // A regular file that is open for exclusive use is not deleted.
   int fd = -1;
   if (S_ISREG(st.st_mode)) {
     fd = openat(dir.fd(), entry.c_str(), O_RDONLY | O_NOFOLLOW | kOpenFlags);
     if (fd >= 0 && !lock_alone(fd)) {
       close(fd);
-      return EBUSY;
+      return kInUse;
     }
   }
   int error = unlinkat(dir.fd(), entry.c_str(), 0) == 0 ? 0 : errno;
   if (fd >= 0) close(fd);
-  return error;
+  return posix::FS_RESULT(error);
 }
 
 int FILE_CREATE_NEW(const Str& name, FileHandle& handle) {
@@ -184,13 +185,13 @@ int FILE_CREATE_NEW(const Str& name, FileHandle& handle) {
   OpenDir dir;
   std::string entry;
   int error = posix::LOCATE(name, dir, entry);
-  if (error == 0) return EEXIST;
-  if (error != ENOENT || dir.fd() < 0) return error;
+  if (error == 0) return kExists;
+  if (error != ENOENT || dir.fd() < 0) return posix::FS_RESULT(error);
   // Nothing of that name may exist, not even a link: in a shared directory
   // a planted link must never be followed. Private to the user.
   int fd = openat(dir.fd(), entry.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return errno;
-  if (int failed = hand_over(fd, handle)) return failed;
+  if (fd < 0) return posix::FS_RESULT(errno);
+  if (int failed = hand_over(fd, handle)) return posix::FS_RESULT(failed);
   // Without a descriptor of its directory the file is deleted by its name.
   int dirfd = fcntl(dir.fd(), F_DUPFD_CLOEXEC, 0);
   if (dirfd >= 0) created().push_back(Created{fd, dirfd, entry});
@@ -203,16 +204,17 @@ int FILE_OPEN_OR_CREATE(const Str& name, FileHandle& handle, bool& existed) {
   OpenDir dir;
   std::string entry;
   int error = posix::LOCATE(name, dir, entry);
-  if (error != 0 && (error != ENOENT || dir.fd() < 0)) return error;
+  if (error != 0 && (error != ENOENT || dir.fd() < 0)) return posix::FS_RESULT(error);
   int links = posix::kMaxLinks;
   int fd = -1;
-  if (int failed = open_or_create(dir.fd(), entry, error == 0, true, links, fd, existed)) return failed;
-  return hand_over(fd, handle);
+  if (int failed = open_or_create(dir.fd(), entry, error == 0, true, links, fd, existed))
+    return posix::FS_RESULT(failed);
+  return posix::FS_RESULT(hand_over(fd, handle));
 }
 
 int FILE_TRUNCATE(FileHandle handle) {
-  if (ftruncate(int(handle), 0) != 0) return errno;
-  return lseek(int(handle), 0, SEEK_SET) < 0 ? errno : 0;
+  if (ftruncate(int(handle), 0) != 0) return posix::FS_RESULT(errno);
+  return posix::FS_RESULT(lseek(int(handle), 0, SEEK_SET) < 0 ? errno : 0);
 }
 
 int FILE_CLOSE_AND_DELETE(FileHandle handle, const Str& name) {
@@ -229,7 +231,7 @@ int FILE_CLOSE_AND_DELETE(FileHandle handle, const Str& name) {
     if (error == 0) error = delete_entry(dir.fd(), entry, fd);
   }
   int closed = close(fd) == 0 ? 0 : errno;
-  return error != 0 ? error : closed;
+  return posix::FS_RESULT(error != 0 ? error : closed);
 }
 
 int FILE_WRITE(FileHandle handle, const void* bytes, size_t count) {
@@ -237,7 +239,7 @@ int FILE_WRITE(FileHandle handle, const void* bytes, size_t count) {
   while (count > 0) {
     ssize_t n = write(int(handle), next, count);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
+    if (n < 0) return posix::FS_RESULT(errno);
     next += n;
     count -= size_t(n);
   }
@@ -250,7 +252,7 @@ int FILE_READ(FileHandle handle, void* bytes, size_t count, size_t& got) {
   while (got < count) {
     ssize_t n = read(int(handle), next + got, count - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
+    if (n < 0) return posix::FS_RESULT(errno);
     if (n == 0) break;
     got += size_t(n);
   }
@@ -262,7 +264,7 @@ int FILE_WRITE_AT(FileHandle handle, int64_t offset, const void* bytes, size_t c
   while (count > 0) {
     ssize_t n = pwrite(int(handle), next, count, off_t(offset));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
+    if (n < 0) return posix::FS_RESULT(errno);
     next += n;
     offset += n;
     count -= size_t(n);
@@ -277,17 +279,17 @@ int FILE_READ_AT(FileHandle handle, int64_t offset, void* bytes, size_t count, s
     n = pread(int(handle), bytes, count, off_t(offset));
   } while (n < 0 && errno == EINTR);
   got = n < 0 ? 0 : size_t(n);
-  return n < 0 ? errno : 0;
+  return posix::FS_RESULT(n < 0 ? errno : 0);
 }
 
 int FILE_SEEK(FileHandle handle, int64_t offset) {
-  return lseek(int(handle), off_t(offset), SEEK_SET) < 0 ? errno : 0;
+  return posix::FS_RESULT(lseek(int(handle), off_t(offset), SEEK_SET) < 0 ? errno : 0);
 }
 
 int FILE_SIZE(FileHandle handle, int64_t& size) {
   size = 0;
   struct stat st;
-  if (fstat(int(handle), &st) != 0) return errno;
+  if (fstat(int(handle), &st) != 0) return posix::FS_RESULT(errno);
   size = st.st_size;
   return 0;
 }
@@ -295,7 +297,7 @@ int FILE_SIZE(FileHandle handle, int64_t& size) {
 int FILE_CLOSE(FileHandle handle) {
   Created place = take_created(int(handle));
   if (place.dirfd >= 0) close(place.dirfd);
-  return close(int(handle)) == 0 ? 0 : errno;
+  return posix::FS_RESULT(close(int(handle)) == 0 ? 0 : errno);
 }
 
 }  // namespace zelmo

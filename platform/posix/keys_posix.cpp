@@ -3,11 +3,11 @@
 
 #include <string_view>
 
+#include "platform/console.h"
+
 namespace zelmo {
 
 namespace {
-
-constexpr uint8_t kEsc = 27;
 
 // A control sequence longer than this is junk (no terminal sends one for a
 // key) and is dropped rather than waited for.

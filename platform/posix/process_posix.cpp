@@ -110,7 +110,7 @@ bool UNIX_COMMAND_LINE() { return true; }
 Str OS_PROG() {
   utsname name{};
   uname(&name);
-  return UPCASE(Str(name.sysname));
+  return upcase(Str(name.sysname));
 }
 
 int OS_BITS() { return static_cast<int>(sizeof(void*) * 8); }

@@ -13,6 +13,7 @@
 
 #include "platform/filesys.h"
 #include "platform/posix/beneath_posix.h"
+#include "platform/posix/fsresult_posix.h"
 #include "platform/posix/wildcard_posix.h"
 
 namespace zelmo::posix {
@@ -340,7 +341,7 @@ namespace zelmo {
 int HOLD_TOP(const Str& top) {
   posix::RELEASE_TOP();
   posix::ToolPath path;
-  if (!posix::PARSE_TOOL_PATH(top, path)) return ENOENT;
+  if (!posix::PARSE_TOOL_PATH(top, path)) return kNotFound;
   posix::Top& held = posix::top();
   held.held = true;
   held.path = path;
@@ -348,7 +349,7 @@ int HOLD_TOP(const Str& top) {
   int links = posix::kMaxLinks;
   int error = posix::start(at, path.absolute);
   if (error == 0) error = posix::walk(at, path.parts, path.parts.size(), true, links);
-  if (error != 0) return error;
+  if (error != 0) return posix::FS_RESULT(error);
   held.fd = at.fd.release();
   held.linux_path = at.linux_path;
   return 0;

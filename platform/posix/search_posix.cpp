@@ -18,6 +18,7 @@
 
 #include "platform/filesys.h"
 #include "platform/posix/entryword_posix.h"
+#include "platform/posix/fsresult_posix.h"
 #include "platform/posix/resolve_posix.h"
 #include "platform/posix/storechoice_posix.h"
 #include "platform/posix/wildcard_posix.h"
@@ -72,11 +73,9 @@ bool name_and_type(const SearchState& s, const char* name, unsigned char known, 
 
 bool passes(const SearchState& s, uint32_t word) { return (word & kFiltered & ~s.attrmask) == 0; }
 
-void fill(SearchRec& rec, const char* name, uint32_t word, int32_t size, int64_t time) {
+void fill(SearchRec& rec, const char* name, uint32_t word) {
   rec.name = Str(name);
   rec.attr = word;
-  rec.size = size;
-  rec.time = time;
 }
 
 // Fills rec with the entry name when it passes the attribute mask; false
@@ -84,8 +83,6 @@ void fill(SearchRec& rec, const char* name, uint32_t word, int32_t size, int64_t
 bool report(SearchState& s, const char* name, unsigned char known, SearchRec& rec) {
   if (known == DT_DIR && (s.attrmask & kDirectory) == 0) return false;
   uint32_t word = 0;
-  int32_t size = 0;
-  int64_t time = 0;
   if (s.detail == SearchDetail::kNameAndType) {
     if (!name_and_type(s, name, known, word)) return false;
   } else {
@@ -93,11 +90,9 @@ bool report(SearchState& s, const char* name, unsigned char known, SearchRec& re
     if (fstatat(s.fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     s.full_path.assign(s.dir_path).append("/").append(name);
     word = posix::ENTRY_WORD(s.fd, name, s.full_path, st, posix::ENTRY_STORE(s.fd, name, st));
-    if (S_ISREG(st.st_mode)) size = int32_t(uint32_t(st.st_size));
-    time = st.st_mtime;
   }
   if (!passes(s, word)) return false;
-  fill(rec, name, word, size, time);
+  fill(rec, name, word);
   return true;
 }
 
@@ -134,7 +129,7 @@ int next(SearchState& s, SearchRec& rec) {
   while (s.dots_left > 0) {
     const char* name = s.dots_left-- == 2 ? "." : "..";
     if (posix::NAME_MATCHES(s.pattern, name) && passes(s, kDirectory)) {
-      fill(rec, name, kDirectory, 0, 0);
+      fill(rec, name, kDirectory);
       return 0;
     }
   }
@@ -146,13 +141,13 @@ int next(SearchState& s, SearchRec& rec) {
     if (report(s, e->d_name, e->d_type, rec)) return 0;
   }
   s.end();
-  return error != 0 ? error : kNoMoreFiles;
+  return error != 0 ? posix::FS_RESULT(error) : kNoMoreFiles;
 }
 
 // A name without wildcards names one entry, found as any path part is.
 int first_of_name(SearchState& s, SearchRec& rec) {
   std::string found;
-  if (int error = posix::FIND_ENTRY(s.fd, s.pattern, found)) return error;
+  if (int error = posix::FIND_ENTRY(s.fd, s.pattern, found)) return posix::FS_RESULT(error);
   bool passes = report(s, found.c_str(), DT_UNKNOWN, rec);
   s.end();
   return passes ? 0 : kNoMoreFiles;
@@ -164,11 +159,11 @@ int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail d
   FINDCLOSE(rec);
   posix::ToolPath path;
   // A mask must end with a name: "DIR\" searches for nothing, as on Windows.
-  if (mask.ends_with('\\') || mask.ends_with('/')) return ENOENT;
-  if (!posix::PARSE_TOOL_PATH(mask, path) || path.parts.empty()) return ENOENT;
+  if (mask.ends_with('\\') || mask.ends_with('/')) return kNotFound;
+  if (!posix::PARSE_TOOL_PATH(mask, path) || path.parts.empty()) return kNotFound;
   size_t dir_parts = path.parts.size() - 1;
   posix::OpenDir dir;
-  if (int error = posix::OPEN_DIR(path, dir_parts, dir)) return error;
+  if (int error = posix::OPEN_DIR(path, dir_parts, dir)) return posix::FS_RESULT(error);
   auto* s = new SearchState;
   s->dir_path = dir.path();
   s->fd = dir.release();

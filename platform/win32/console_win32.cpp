@@ -119,7 +119,7 @@ uint8_t con_readkey() {
     DWORD got = 0;
     if (!ReadConsoleInputA(in, &record, 1, &got) || got == 0) {
       input_ended = true;
-      return 27;
+      return kEsc;
     }
     if (record.EventType != KEY_EVENT) continue;
     const KeyBytes key = TRANSLATE_KEY(record.Event.KeyEvent);

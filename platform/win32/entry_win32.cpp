@@ -1,19 +1,5 @@
-// Program entry on Win32: the console starts before the main routine runs.
-#include <cstdio>
-
+// Program entry on Win32: the console and the main routine; the command line
+// comes from the system when it is asked for.
 #include "main/zelmo.h"
-#include "platform/console.h"
 
-int main() {
-  switch (zelmo::con_start()) {
-    case zelmo::ConsoleStart::kNoHandle:
-      std::fputs("No way to get the console handle\n", stderr);
-      return 1;
-    case zelmo::ConsoleStart::kNoBufferInfo:
-      std::fputs("No way to get console screen buffer info\n", stderr);
-      return 1;
-    case zelmo::ConsoleStart::kOk:
-      break;
-  }
-  zelmo::ZELMO();
-}
+int main() { return zelmo::start_and_run(); }

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "platform/filesys.h"
+#include "platform/pathtext.h"
 #include "platform/win32/files_win32.h"
+#include "platform/win32/fsresult_win32.h"
 #include "platform/win32/system_win32.h"
 
 namespace zelmo {
@@ -36,19 +38,13 @@ void forget_open(HANDLE file) {
   }
 }
 
-int last_error() { return static_cast<int>(GetLastError()); }
+// The result of the call that failed last.
+int last_error() { return FS_RESULT(GetLastError()); }
 
 // The result of a call that reports failure as FALSE.
 int outcome(BOOL ok) { return ok ? 0 : last_error(); }
 
 HANDLE as_handle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
-
-// Seconds since 1970 from a FILETIME (100 ns steps since 1601).
-int64_t unix_seconds(const FILETIME& time) {
-  constexpr int64_t kEpochDifference = 116444736000000000LL;
-  const int64_t ticks = (static_cast<int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-  return (ticks - kEpochDifference) / 10000000;
-}
 
 // An entry with Hidden, System or Directory passes only when the mask holds
 // that bit; a volume label never passes.
@@ -75,8 +71,6 @@ int next_passing(HANDLE find, uint32_t attrmask, WIN32_FIND_DATAA& data, bool ha
 void fill(SearchRec& rec, const WIN32_FIND_DATAA& data) {
   rec.name = Str(data.cFileName);
   rec.attr = data.dwFileAttributes;
-  rec.size = static_cast<int32_t>(data.nFileSizeLow);
-  rec.time = unix_seconds(data.ftLastWriteTime);
 }
 
 // The handles are synchronous: an offset in OVERLAPPED makes ReadFile and
@@ -90,14 +84,6 @@ OVERLAPPED at_offset(int64_t offset) {
 
 }  // namespace
 
-Str NATIVE_PATH(const Str& path) {
-  Str result = path;
-  for (int i = 1; i <= result.length(); ++i) {
-    if (result.at(i) == '/') result.set_at(i, '\\');
-  }
-  return result;
-}
-
 void CLOSE_OPEN_FILES() {
   for (std::atomic<intptr_t>& slot : open_files) {
     const intptr_t held = slot.exchange(0);
@@ -110,7 +96,7 @@ void CLOSE_OPEN_FILES() {
 int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail) {
   rec.state = nullptr;
   WIN32_FIND_DATAA data;
-  const HANDLE find = FindFirstFileA(NATIVE_PATH(mask).c_str(), &data);
+  const HANDLE find = FindFirstFileA(BACKSLASHED(mask).c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return last_error();
   const int error = next_passing(find, attrmask, data, true);
   if (error != 0) {
@@ -123,7 +109,7 @@ int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail) 
 }
 
 int FINDNEXT(SearchRec& rec) {
-  if (rec.state == nullptr) return ERROR_NO_MORE_FILES;
+  if (rec.state == nullptr) return kNoMoreFiles;
   WIN32_FIND_DATAA data;
   const int error = next_passing(rec.state->find, rec.state->attrmask, data, false);
   if (error == 0) fill(rec, data);
@@ -138,7 +124,7 @@ void FINDCLOSE(SearchRec& rec) {
 }
 
 int GETFATTR(const Str& name, uint32_t& attr) {
-  const DWORD got = GetFileAttributesA(NATIVE_PATH(name).c_str());
+  const DWORD got = GetFileAttributesA(BACKSLASHED(name).c_str());
   if (got == INVALID_FILE_ATTRIBUTES) {
     attr = 0;
     return last_error();
@@ -149,20 +135,20 @@ int GETFATTR(const Str& name, uint32_t& attr) {
 
 int SETFATTR(const Str& name, uint32_t attr) {
   // The call reads 0 as "change nothing"; clearing every bit is spelled NORMAL.
-  return outcome(SetFileAttributesA(NATIVE_PATH(name).c_str(), attr == 0 ? FILE_ATTRIBUTE_NORMAL : attr));
+  return outcome(SetFileAttributesA(BACKSLASHED(name).c_str(), attr == 0 ? FILE_ATTRIBUTE_NORMAL : attr));
 }
 
 int MKDIR(const Str& dir) {
   if (dir.empty()) return 0;
-  return outcome(CreateDirectoryA(NATIVE_PATH(dir).c_str(), nullptr));
+  return outcome(CreateDirectoryA(BACKSLASHED(dir).c_str(), nullptr));
 }
 
 int CHDIR(const Str& dir) {
   if (dir.empty()) return 0;
-  return outcome(SetCurrentDirectoryA(NATIVE_PATH(dir).c_str()));
+  return outcome(SetCurrentDirectoryA(BACKSLASHED(dir).c_str()));
 }
 
-int DELETEFILE(const Str& name) { return outcome(DeleteFileA(NATIVE_PATH(name).c_str())); }
+int DELETEFILE(const Str& name) { return outcome(DeleteFileA(BACKSLASHED(name).c_str())); }
 
 // Holding a directory open would not keep its path from changing under a
 // Win32 "A" call; the engine checks the directories of its list itself.
@@ -177,7 +163,7 @@ namespace {
 // a junction) at the name is opened itself, never followed: it is refused
 // below, as the owner of a link cannot be told through these calls.
 HANDLE open_file(const Str& name, DWORD disposition) {
-  return CreateFileA(NATIVE_PATH(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
+  return CreateFileA(BACKSLASHED(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
@@ -191,7 +177,7 @@ int hand_over(HANDLE file, FileHandle& handle) {
   }
   if (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) {
     CloseHandle(file);
-    return ERROR_CANT_ACCESS_FILE;
+    return kAccessDenied;
   }
   remember_open(file);
   handle = reinterpret_cast<FileHandle>(file);
@@ -213,7 +199,7 @@ int FILE_OPEN_OR_CREATE(const Str& name, FileHandle& handle, bool& existed) {
   const HANDLE file = open_file(name, OPEN_ALWAYS);
   if (file == INVALID_HANDLE_VALUE) {
     const int error = last_error();
-    const DWORD attr = GetFileAttributesA(NATIVE_PATH(name).c_str());
+    const DWORD attr = GetFileAttributesA(BACKSLASHED(name).c_str());
     existed = attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) == 0;
     return error;
   }
@@ -230,7 +216,7 @@ int FILE_CLOSE_AND_DELETE(FileHandle handle, const Str& name) {
   // Open for exclusive use, the file cannot be deleted before it is closed;
   // read-only, as a pass over a tree that holds it may have made it, not at all.
   const int closed = FILE_CLOSE(handle);
-  SetFileAttributesA(NATIVE_PATH(name).c_str(), FILE_ATTRIBUTE_ARCHIVE);
+  SetFileAttributesA(BACKSLASHED(name).c_str(), FILE_ATTRIBUTE_ARCHIVE);
   const int deleted = DELETEFILE(name);
   return closed != 0 ? closed : deleted;
 }
@@ -241,7 +227,7 @@ int FILE_WRITE(FileHandle handle, const void* bytes, size_t count) {
     DWORD written = 0;
     const DWORD chunk = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
     if (!WriteFile(as_handle(handle), next, chunk, &written, nullptr)) return last_error();
-    if (written == 0) return ERROR_HANDLE_DISK_FULL;
+    if (written == 0) return kDiskFull;
     next += written;
     count -= written;
   }
@@ -263,7 +249,7 @@ int FILE_WRITE_AT(FileHandle handle, int64_t offset, const void* bytes, size_t c
     const DWORD chunk = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
     OVERLAPPED where = at_offset(offset);
     if (!WriteFile(as_handle(handle), next, chunk, &written, &where)) return last_error();
-    if (written == 0) return ERROR_HANDLE_DISK_FULL;
+    if (written == 0) return kDiskFull;
     next += written;
     offset += written;
     count -= written;
@@ -281,8 +267,8 @@ int FILE_READ_AT(FileHandle handle, int64_t offset, void* bytes, size_t count, s
     OVERLAPPED where = at_offset(offset + static_cast<int64_t>(got));
     // Reading at or past the end fails with ERROR_HANDLE_EOF: no more bytes.
     if (!ReadFile(as_handle(handle), next + got, chunk, &read, &where)) {
-      const int error = last_error();
-      return error == ERROR_HANDLE_EOF ? 0 : error;
+      const DWORD error = GetLastError();
+      return error == ERROR_HANDLE_EOF ? 0 : FS_RESULT(error);
     }
     got += read;
     // A file gives less than asked only at its end.
@@ -306,7 +292,7 @@ int FILE_SIZE(FileHandle handle, int64_t& size) {
 
 int FILE_CLOSE(FileHandle handle) {
   // kNoFile would name the process itself to CloseHandle.
-  if (handle == kNoFile) return ERROR_INVALID_HANDLE;
+  if (handle == kNoFile) return kNotOpen;
   forget_open(as_handle(handle));
   return outcome(CloseHandle(as_handle(handle)));
 }

@@ -4,6 +4,8 @@
 // the gray keys and the keypad keys are not told apart either.
 #include "platform/win32/keys_win32.h"
 
+#include "platform/console.h"
+
 namespace zelmo {
 
 namespace {
@@ -67,7 +69,7 @@ KeyBytes TRANSLATE_KEY(const KEY_EVENT_RECORD& key) {
   }
   // Esc stays Esc with Alt too: Wine reads two quick Esc presses as Alt+Esc,
   // and the key that stops a run must not get lost.
-  if (vk == VK_ESCAPE) return character(27);
+  if (vk == VK_ESCAPE) return character(kEsc);
   if (vk == VK_TAB && shift) return extended(15);
   // Only the left Alt: the right one is AltGr on many layouts and types
   // characters.

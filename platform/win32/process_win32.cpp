@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/pathtext.h"
 #include "platform/process.h"
 #include "platform/win32/files_win32.h"
 #include "platform/win32/system_win32.h"
@@ -48,7 +49,7 @@ void INTERRUPT_CLEANUP() {
   con_restore();
 }
 
-std::vector<Str> PARAMETERS() { return CUTPARAMETERS(GetCommandLineA()); }
+std::vector<Str> PARAMETERS() { return cut_parameters(GetCommandLineA()); }
 
 bool UNIX_COMMAND_LINE() { return false; }
 
@@ -65,7 +66,7 @@ void EXIT_PROCESS(int code) {
 
 void SET_INTERRUPT_CLEANUP(const Str& path) {
   cleanup_armed = false;
-  const Str native = NATIVE_PATH(path);
+  const Str native = BACKSLASHED(path);
   std::memcpy(cleanup_name, native.c_str(), native.length() + 1);
   cleanup_armed = !native.empty();
 }

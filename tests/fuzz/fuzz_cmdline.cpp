@@ -106,7 +106,7 @@ void check_unquoted_cut(std::string_view line, const std::vector<Str>& parameter
 bool split_and_apply(const std::vector<Str>& parameters, Model& model) {
   bool runs_through = true;
   for (const Str& parameter : parameters) {
-    Str text = UPCASE(parameter);
+    Str text = upcase(parameter);
     while (!text.empty()) {
       Str head, tail;
       TESTA_CODA(text, "/", head, tail);
@@ -123,9 +123,9 @@ void reset_run_state() {
   RS.I = 0;
   RS.ACCODA = 'C';
   RS.IGNORA = RS.VISUALIZZA = RS.SUB = RS.YES = RS.SBS = false;
-  RS.NOMEFILE = RS.NOMEFILE_TYPED = Str();
+  RS.NOMEFILE = RS.nomefile_typed = Str();
   RS.ARCHIVIO = RS.LETTURA = RS.NASCOSTO = RS.SISTEMA = ' ';
-  RS.OUTFILE = RS.OUTFILE_TYPED = Str();
+  RS.OUTFILE = RS.outfile_typed = Str();
 }
 
 void check_run_state(const Model& m, size_t count) {
@@ -136,7 +136,7 @@ void check_run_state(const Model& m, size_t count) {
   FUZZ_CHECK(RS.NASCOSTO == m.nascosto && RS.SISTEMA == m.sistema);
   FUZZ_CHECK(RS.OUTFILE == m.outfile && RS.NOMEFILE == m.nomefile);
   // The spellings as typed differ from the texts shown only in a to z case.
-  FUZZ_CHECK(UPCASE(RS.OUTFILE_TYPED) == RS.OUTFILE && UPCASE(RS.NOMEFILE_TYPED) == RS.NOMEFILE);
+  FUZZ_CHECK(upcase(RS.outfile_typed) == RS.OUTFILE && upcase(RS.nomefile_typed) == RS.NOMEFILE);
   FUZZ_CHECK(RS.TESTA.empty());
 }
 
@@ -146,7 +146,7 @@ void check_run_state(const Model& m, size_t count) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zelmo;
   std::string_view line(reinterpret_cast<const char*>(data), size);
-  std::vector<Str> parameters = CUTPARAMETERS(line);
+  std::vector<Str> parameters = cut_parameters(line);
   if (line.find_first_of("\"'") == std::string_view::npos) check_unquoted_cut(line, parameters);
 
   Model model;
@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // More than 255 parameters is a fatal stop before the loop reads any.
   if (!runs_through || parameters.size() > 255) return 0;
   reset_run_state();
-  PARAMETER_LOOP(parameters);
+  parameter_loop(parameters);
   check_run_state(model, parameters.size());
   return 0;
 }

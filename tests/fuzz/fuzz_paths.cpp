@@ -69,8 +69,7 @@ void check_split(const Str& path) {
 }
 
 void check_validation(const Str& name) {
-  uint8_t code = VALIDNAMEWIN(name);
-  FUZZ_CHECK(VALIDNAME(name) == code);
+  uint8_t code = VALIDNAME(name);
   FUZZ_CHECK(code <= (name.empty() ? 1 : name.length()));
   if (name.empty()) FUZZ_CHECK(code == 1);
   NAMERESERVED(name);

@@ -47,7 +47,7 @@ void check_str(const Str& a, const Str& b, int pos, int count, char c) {
   FUZZ_CHECK(joined.left(a.length()) == a);
   FUZZ_CHECK(joined.from(a.length() + 1) == b.left(joined.length() - a.length()));
 
-  Str upper = UPCASE(a);
+  Str upper = upcase(a);
   FUZZ_CHECK(upper.length() == a.length());
   for (int i = 1; i <= a.length(); ++i) {
     char x = a.at(i);

@@ -11,7 +11,7 @@ namespace {
 
 std::vector<std::string> cut(std::string_view line) {
   std::vector<std::string> result;
-  for (const Str& p : CUTPARAMETERS(line)) result.emplace_back(p.view());
+  for (const Str& p : cut_parameters(line)) result.emplace_back(p.view());
   return result;
 }
 
@@ -48,7 +48,7 @@ TEST(CutParameters, FollowsTheQuotingRules) {
 
 TEST(CutParameters, KeepsTheFirst255BytesOfAParameter) {
   std::string line = "zelmo " + std::string(300, 'x') + " y";
-  std::vector<Str> parameters = CUTPARAMETERS(line);
+  std::vector<Str> parameters = cut_parameters(line);
   ASSERT_EQ(parameters.size(), 2u);
   EXPECT_EQ(parameters[0].length(), 255);
   EXPECT_EQ(parameters[1], "y");
@@ -57,7 +57,7 @@ TEST(CutParameters, KeepsTheFirst255BytesOfAParameter) {
 TEST(CutParameters, DoesNotLimitTheirNumber) {
   std::string line = "zelmo";
   for (int i = 0; i < 300; ++i) line += " p";
-  EXPECT_EQ(CUTPARAMETERS(line).size(), 300u);
+  EXPECT_EQ(cut_parameters(line).size(), 300u);
 }
 
 }  // namespace zelmo

@@ -29,7 +29,6 @@ std::string shown(const Str& text) {
 
 void expect_codes(const NameCase* begin, const NameCase* end) {
   for (const NameCase* c = begin; c != end; ++c) {
-    EXPECT_EQ(VALIDNAMEWIN(c->name), c->code) << "name: " << shown(c->name);
     EXPECT_EQ(VALIDNAME(c->name), c->code) << "name: " << shown(c->name);
   }
 }
@@ -133,10 +132,10 @@ TEST(ValidName, HandlesTheEdgeCases) {
 }
 
 TEST(ValidName, AcceptsAnyLengthUpTo255) {
-  EXPECT_EQ(VALIDNAMEWIN(Str(std::string(255, 'A'))), 0);
-  EXPECT_EQ(VALIDNAMEWIN(Str("C:\\" + std::string(251, 'A') + "\\")), 0);
-  EXPECT_EQ(VALIDNAMEWIN(Str(std::string(254, 'A') + ".")), 255);
-  EXPECT_EQ(VALIDNAMEWIN(Str(std::string(250, 'A') + "\\CON")), 252);
+  EXPECT_EQ(VALIDNAME(Str(std::string(255, 'A'))), 0);
+  EXPECT_EQ(VALIDNAME(Str("C:\\" + std::string(251, 'A') + "\\")), 0);
+  EXPECT_EQ(VALIDNAME(Str(std::string(254, 'A') + ".")), 255);
+  EXPECT_EQ(VALIDNAME(Str(std::string(250, 'A') + "\\CON")), 252);
 }
 
 TEST(NameReserved, TestsOnlyTheNamePartWithoutItsExtension) {
@@ -144,44 +143,25 @@ TEST(NameReserved, TestsOnlyTheNamePartWithoutItsExtension) {
     const char* path;
     bool reserved;
   } cases[] = {
-      {"CON", true},
-      {"con", true},
-      {"CON.TXT", true},
-      {"cOn.txt", true},
-      {"PRN", true},
-      {"AUX", true},
-      {"NUL", true},
-      {"C:\\DIR\\NUL", true},
-      {"COM1", true},
-      {"COM4", true},
-      {"COM1.DAT", true},
-      {"LPT1", true},
-      {"LPT9", true},
-      {"lpt5.x.y", false},
-      {"lpt5.x", true},
-      {"CON.", true},
-      {"DIR/NUL.TXT", true},
-      {"\\\\SRV\\SH\\PRN", true},
-      {"COM5", false},
-      {"COM0", false},
-      {"LPT0", false},
-      {"COM", false},
-      {"CONSOLE", false},
-      {"AUX1", false},
-      {"CO", false},
-      {"", false},
-      {".TXT", false},
-      {"CON.TXT.BAK", false},
-      {"C:\\CON\\X", false},
-      {"C:\\NUL\\", false},
-      {"C:\\CON\\", false},
-      {"C:", false},
-      {"\\", false},
-      {"CON ", false},
-      {" CON", false},
-      {"COM1 ", false},
-      {"NULL", false},
-      {"LPTX", false},
+      {"CON", true},         {"con", true},
+      {"CON.TXT", true},     {"cOn.txt", true},
+      {"PRN", true},         {"AUX", true},
+      {"NUL", true},         {"C:\\DIR\\NUL", true},
+      {"COM1", true},        {"COM4", true},
+      {"COM1.DAT", true},    {"LPT1", true},
+      {"LPT9", true},        {"lpt5.x.y", false},
+      {"lpt5.x", true},      {"CON.", true},
+      {"DIR/NUL.TXT", true}, {"\\\\SRV\\SH\\PRN", true},
+      {"COM5", false},       {"COM0", false},
+      {"LPT0", false},       {"COM", false},
+      {"CONSOLE", false},    {"AUX1", false},
+      {"CO", false},         {"", false},
+      {".TXT", false},       {"CON.TXT.BAK", false},
+      {"C:\\CON\\X", false}, {"C:\\NUL\\", false},
+      {"C:\\CON\\", false},  {"C:", false},
+      {"\\", false},         {"CON ", false},
+      {" CON", false},       {"COM1 ", false},
+      {"NULL", false},       {"LPTX", false},
   };
   for (const auto& c : cases) EXPECT_EQ(NAMERESERVED(c.path), c.reserved) << "path: " << c.path;
 }

@@ -13,12 +13,12 @@ namespace {
 
 // The settings a command line leaves, compared as one text.
 std::string settings_after(std::vector<Str> parameters) {
-  RS.NOMEFILE = RS.NOMEFILE_TYPED = Str();
-  RS.OUTFILE = RS.OUTFILE_TYPED = Str();
+  RS.NOMEFILE = RS.nomefile_typed = Str();
+  RS.OUTFILE = RS.outfile_typed = Str();
   RS.ACCODA = 'C';
   RS.ARCHIVIO = RS.LETTURA = RS.NASCOSTO = RS.SISTEMA = ' ';
   RS.IGNORA = RS.VISUALIZZA = RS.SUB = RS.YES = RS.SBS = false;
-  PARAMETER_LOOP(parameters);
+  parameter_loop(parameters);
   std::string s = "mask=" + std::string(RS.NOMEFILE.view()) + " out=" + std::string(RS.OUTFILE.view()) +
                   " accoda=" + RS.ACCODA + " req=" + RS.ARCHIVIO + RS.LETTURA + RS.NASCOSTO + RS.SISTEMA +
                   " flags=";
@@ -68,10 +68,10 @@ TEST(ParameterLoop, KeepsTheCaseTypedForTheFileSystem) {
   for (const auto& c : cases) {
     settings_after(c.parameters);
     Str mask(c.mask), out(c.out);
-    EXPECT_EQ(RS.NOMEFILE_TYPED, CASE_MATTERS() ? mask : UPCASE(mask)) << c.mask;
-    EXPECT_EQ(RS.OUTFILE_TYPED, CASE_MATTERS() ? out : UPCASE(out)) << c.out;
-    EXPECT_EQ(UPCASE(RS.NOMEFILE_TYPED), RS.NOMEFILE) << c.mask;
-    EXPECT_EQ(UPCASE(RS.OUTFILE_TYPED), RS.OUTFILE) << c.out;
+    EXPECT_EQ(RS.nomefile_typed, CASE_MATTERS() ? mask : upcase(mask)) << c.mask;
+    EXPECT_EQ(RS.outfile_typed, CASE_MATTERS() ? out : upcase(out)) << c.out;
+    EXPECT_EQ(upcase(RS.nomefile_typed), RS.NOMEFILE) << c.mask;
+    EXPECT_EQ(upcase(RS.outfile_typed), RS.OUTFILE) << c.out;
   }
 }
 

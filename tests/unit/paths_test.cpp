@@ -120,8 +120,8 @@ TEST(DirectoryPrefix, AClosingColonEndsADirectoryOnlyWhereThereAreDrives) {
   };
   for (const auto& c : cases) {
     Str prefix = HAS_DRIVES() ? c.with_drives : c.without_drives;
-    EXPECT_EQ(DIRECTORY_PREFIX(c.path), prefix) << "path: " << c.path;
-    EXPECT_EQ(ENDS_LIKE_DIRECTORY(c.path), prefix == c.path && prefix.length() > 0) << "path: " << c.path;
+    EXPECT_EQ(directory_prefix(c.path), prefix) << "path: " << c.path;
+    EXPECT_EQ(ends_like_directory(c.path), prefix == c.path && prefix.length() > 0) << "path: " << c.path;
   }
 }
 
@@ -406,7 +406,7 @@ TEST(Truncpath, MakesARelativePathWithAPercentAbsolute) {
   // the directory that is searched.
   Str full = TRUNCPATH("100%\\*.*", 255);
   EXPECT_EQ(full, FEXPAND("100%\\*.*"));
-  EXPECT_EQ(full, DIRECTORY_PREFIX(GETDIR(0)) + "100%\\*.*");
+  EXPECT_EQ(full, directory_prefix(GETDIR(0)) + "100%\\*.*");
 }
 
 }  // namespace zelmo

@@ -24,7 +24,7 @@ TEST(NumberedName, PutsTheNumberAtTheEndOfAnEightByteStem) {
       {".TMP", 3, "00000003.TMP"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(NUMBEREDNAME(c.name, c.k), c.numbered) << c.name << " numbered " << c.k;
+    EXPECT_EQ(numbered_name(c.name, c.k), c.numbered) << c.name << " numbered " << c.k;
 }
 
 }  // namespace zelmo

@@ -150,7 +150,7 @@ TEST_F(HeldTop, PathsBelowTheTopReachTheDirectoryFoundAtTheStart) {
 TEST_F(HeldTop, NothingBelowATopThatCannotBeFoundIsFound) {
   mkdir(at("later").c_str(), 0755);
   std::ofstream(at("later/f"));
-  EXPECT_EQ(HOLD_TOP(tool("none")), ENOENT);
+  EXPECT_EQ(HOLD_TOP(tool("none")), kNotFound);
   ASSERT_EQ(rename(at("later").c_str(), at("none").c_str()), 0);
   EXPECT_EQ(names(tool("none\\*.*")), "") << "a top that appears later is not looked for again";
   ASSERT_EQ(HOLD_TOP(tool("none")), 0);

@@ -111,8 +111,6 @@ TEST_F(PosixFs, SearchFiltersByTheAttributeMask) {
   SearchRec rec;
   ASSERT_EQ(FINDFIRST(tool("PLAIN"), 102, rec), 0);
   EXPECT_EQ(rec.name, "plain");
-  EXPECT_EQ(rec.size, 5);
-  EXPECT_GT(rec.time, 0);
   EXPECT_NE(FINDNEXT(rec), 0);
   FINDCLOSE(rec);
   EXPECT_NE(FINDFIRST(tool("SUB"), 102, rec), 0) << "a directory is no file";

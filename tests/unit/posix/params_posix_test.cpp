@@ -30,14 +30,14 @@ TEST_F(SlashPath, IsAPathWhenItIsNoOptionAndItsFirstPartIsADirectory) {
       {"/", false},        {"//tmp", false},
       {"tmp/x", false},    {"--help", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(SLASH_PATH(Str(c.parameter)), c.path) << "parameter: " << c.parameter;
+  for (const auto& c : cases) EXPECT_EQ(slash_path(Str(c.parameter)), c.path) << "parameter: " << c.parameter;
 }
 
 TEST_F(SlashPath, IsReadAsTheMaskInTheToolsSyntax) {
   RS.NOMEFILE = Str();
   RS.SUB = false;
-  PARAMETER_LOOP({Str(at("*.txt")), "/s"});
-  EXPECT_EQ(RS.NOMEFILE, UPCASE(tool("*.txt")));
+  parameter_loop({Str(at("*.txt")), "/s"});
+  EXPECT_EQ(RS.NOMEFILE, upcase(tool("*.txt")));
   EXPECT_TRUE(RS.SUB);
 }
 
