@@ -19,7 +19,10 @@ uint8_t page_lines() {
 
 }  // namespace
 
-bool DISCARDING() { return !RS.OUTFILE.empty() && NAMEOF(RS.OUTFILE) == "NUL"; }
+bool DISCARDING() {
+  // Asked for every report line: only a name that ends like NUL is split.
+  return RS.OUTFILE.view().ends_with("NUL") && NAMEOF(RS.OUTFILE) == "NUL";
+}
 
 void WRITELN2(const Str& text) {
   if (RS.OUTFILE.empty()) {

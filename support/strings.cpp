@@ -1,5 +1,8 @@
 #include "support/strings.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace zelmo {
 
 namespace {
@@ -59,10 +62,14 @@ Str FREVERSE(const Str& text) {
 }
 
 Str FREECHAR(const Str& remove, const Str& text) {
-  Str result;
-  for (int i = 1; i <= text.length(); ++i)
-    if (!remove.contains(text.at(i))) result += text.at(i);
-  return result;
+  // Called on every record of a tree's list file: one look per byte.
+  bool removed[256] = {};
+  for (char c : remove.view()) removed[static_cast<uint8_t>(c)] = true;
+  char kept[Str::kMax];
+  size_t count = 0;
+  for (char c : text.view())
+    if (!removed[static_cast<uint8_t>(c)]) kept[count++] = c;
+  return Str(kept, count);
 }
 
 Str SINGLE(const Str& text) {

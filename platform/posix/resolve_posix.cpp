@@ -29,6 +29,12 @@ std::string join(const std::string& dir, const std::string& name) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
+// Appends name to the Linux path dir in place.
+void append_part(std::string& dir, const std::string& name) {
+  if (dir.back() != '/') dir += '/';
+  dir += name;
+}
+
 // A descriptor closed with its owner.
 class Fd {
  public:
@@ -182,7 +188,7 @@ int open_below_top(const ToolPath& path, size_t count, int& fd, std::string& lin
   size_t first = t.path.parts.size();
   if (int error = OPEN_BENEATH(t.fd, path.parts, first, count, BENEATH_WAY(), fd)) return error;
   linux_path = t.linux_path;
-  for (size_t i = first; i < count; ++i) linux_path = join(linux_path, path.parts[i]);
+  for (size_t i = first; i < count; ++i) append_part(linux_path, path.parts[i]);
   return 0;
 }
 
@@ -211,7 +217,11 @@ Lent& lent() {
 // The text of the first count parts, as spelled: a borrower must name the
 // directory exactly as the lender did.
 std::string key_of(const ToolPath& path, size_t count) {
-  std::string key(1, path.absolute ? '\\' : '.');
+  size_t length = 1;
+  for (size_t i = 0; i < count; ++i) length += 1 + path.parts[i].size();
+  std::string key;
+  key.reserve(length);
+  key += path.absolute ? '\\' : '.';
   for (size_t i = 0; i < count; ++i) key.append(1, '\\').append(path.parts[i]);
   return key;
 }
@@ -225,16 +235,13 @@ bool PARSE_TOOL_PATH(const Str& path, ToolPath& out) {
   if (text.size() >= 2 && text[1] == ':') return false;
   if (text.size() >= 2 && is_separator(text[0]) && is_separator(text[1])) return false;
   out.absolute = !text.empty() && is_separator(text[0]);
-  std::string part;
-  for (char c : text) {
-    if (!is_separator(c)) {
-      part += c;
-    } else if (!part.empty()) {
-      out.parts.push_back(part);
-      part.clear();
-    }
+  out.parts.reserve(static_cast<size_t>(std::count_if(text.begin(), text.end(), is_separator)) + 1);
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !is_separator(text[i])) continue;
+    if (i > start) out.parts.emplace_back(text.substr(start, i - start));
+    start = i + 1;
   }
-  if (!part.empty()) out.parts.push_back(part);
   return true;
 }
 
@@ -313,7 +320,10 @@ int FOLLOW_LINK(int dirfd, const std::string& name, int& links, OpenDir& dir, st
 }
 
 void LEND_DIR(const ToolPath& path, size_t count, int fd, const std::string& linux_path) {
-  lent() = Lent{key_of(path, count), fd, linux_path};
+  Lent& dir = lent();
+  dir.key = key_of(path, count);
+  dir.fd = fd;
+  dir.linux_path = linux_path;
 }
 
 void TAKE_BACK_DIR(int fd) {
