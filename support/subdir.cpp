@@ -11,6 +11,8 @@ namespace {
 
 // Read-only, Hidden, System, Directory, Archive: every entry but labels.
 constexpr uint32_t kEveryEntry = 55;
+// Only subdirectories are listed.
+constexpr SearchDetail kDetail = SearchDetail::kSubdirectories;
 
 // The queue of directories still to scan lives in the file itself: records
 // are appended at its end and read back from its start.
@@ -32,8 +34,8 @@ class ListWriter {
     Str record_prefix = DIRECTORY_PREFIX(listed_as);
     SearchRec entry;
     bool written = true;
-    for (int found = FINDFIRST(prefix + "*.*", kEveryEntry, entry, SearchDetail::kNameAndType);
-         found == 0 && written; found = FINDNEXT(entry)) {
+    for (int found = FINDFIRST(prefix + "*.*", kEveryEntry, entry, kDetail); found == 0 && written;
+         found = FINDNEXT(entry)) {
       if (is_subdirectory(entry)) written = append(record_prefix, entry.name);
     }
     FINDCLOSE(entry);

@@ -10,7 +10,10 @@
 namespace zelmo::posix {
 
 uint32_t ENTRY_WORD(int dirfd, const char* name, const std::string& full_path, const struct stat& st,
-                    Store store) {
+                    Store store, StoredValue* kept) {
+  StoredValue own;
+  StoredValue& read = kept != nullptr ? *kept : own;
+  read.got = ENOSYS;
   EntryFacts facts;
   facts.regular = S_ISREG(st.st_mode);
   facts.writable = (st.st_mode & 0222) != 0;
@@ -28,13 +31,17 @@ uint32_t ENTRY_WORD(int dirfd, const char* name, const std::string& full_path, c
   if (!facts.regular && !facts.directory) return SHOWN_WORD(facts, DosAttrib());
   if (store != Store::kSamba) return NATIVE_ENTRY_WORD(store, dirfd, name, full_path, st);
   DosAttrib stored;
-  std::string value;
+  std::string path_value;
   auto get = [&](void* buffer, size_t size) {
     return lgetxattr(full_path.c_str(), kDosAttribName, buffer, size);
   };
-  int got = GET_VALUE_AT(dirfd, name, kDosAttribName, value);
-  if (got == ENOSYS) got = READ_VALUE(get, value);
-  if (got == 0) stored = DECODE_DOSATTRIB(value);
+  read.got = GET_VALUE_AT(dirfd, name, kDosAttribName, read.value);
+  if (read.got == 0) {
+    stored = DECODE_DOSATTRIB(read.value);
+  } else if (read.got == ENOSYS && READ_VALUE(get, path_value) == 0) {
+    // Read by path: shown, but never the ground of a write.
+    stored = DECODE_DOSATTRIB(path_value);
+  }
   return SHOWN_WORD(facts, stored);
 }
 

@@ -205,9 +205,12 @@ class ListFile(TreeCase):
     def test_removed_after_esc_during_the_scan(self):
         # The answer to the output-file question and Esc arrive together: the
         # Esc waits for the scan's first key poll. The tree is large enough
-        # for the scan to outlast the time a lone Esc needs to count as a key.
+        # for the scan to outlast the time a lone Esc needs to count as a key:
+        # every directory of its first level is read, for the ones below it,
+        # which a scan need not read, holding no directory.
         for n in range(3000):
-            (self.top / ("d%04d" % n)).mkdir()
+            for sub in ("a", "b", "c"):
+                (self.top / ("d%04d" % n) / sub).mkdir(parents=True)
         (self.top / "OUT.LST").write_bytes(b"old\r\n")
         term = self.run_tool(["/S", "/V", "+out.lst"])
         term.wait_text(OUTPUT_QUESTION.strip())

@@ -1,0 +1,167 @@
+#include "platform/posix/dirread_posix.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "platform/posix/entryword_posix.h"
+#include "platform/posix/leafdir_posix.h"
+#include "platform/posix/storechoice_posix.h"
+#include "platform/posix/wildcard_posix.h"
+
+namespace zelmo::posix {
+
+namespace {
+
+constexpr size_t kReadSize = 32 * 1024;  // bytes of directory entries per read
+constexpr uint32_t kFiltered = kHidden | kSystem | kDirectory;
+void fill(SearchRec& rec, const char* name, uint32_t word, int32_t size, int64_t time) {
+  rec.name = Str(name);
+  rec.attr = word;
+  rec.size = size;
+  rec.time = time;
+}
+
+// Whether the directory of status self is the root, which has no "." and
+// ".." (as a drive's root has none). The root's identity is read once.
+bool is_root(const struct stat& self) {
+  static struct stat root;
+  static bool known = stat("/", &root) == 0;
+  return known && self.st_dev == root.st_dev && self.st_ino == root.st_ino;
+}
+
+}  // namespace
+
+DirRead::~DirRead() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int DirRead::open(const ToolPath& path, uint32_t attrmask, SearchDetail detail) {
+  OpenDir dir;
+  if (int error = OPEN_DIR(path, path.parts.size() - 1, dir)) return error;
+  dir_path_ = dir.path();
+  fd_ = dir.release();
+  found_.dirfd = fd_;
+  pattern_ = path.parts.back();
+  attrmask_ = attrmask;
+  // Names and types suffice only where no entry is skipped for Hidden or System.
+  bool both = (attrmask & (kHidden | kSystem)) == (kHidden | kSystem);
+  detail_ = both ? detail : SearchDetail::kFull;
+  return 0;
+}
+
+bool DirRead::pattern_has_wildcards() const { return HAS_WILDCARDS(pattern_); }
+
+bool DirRead::passes(uint32_t word) const { return (word & kFiltered & ~attrmask_) == 0; }
+
+// The word of an entry whose directory told only the type known (DT_*).
+bool DirRead::name_and_type(const char* name, unsigned char known, uint32_t& word) {
+  struct stat st;
+  if (known == DT_UNKNOWN) {
+    if (fstatat(fd_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    known = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+  }
+  word = known == DT_DIR ? uint32_t(kDirectory) : 0u;
+  if (known == DT_LNK && detail_ == SearchDetail::kSubdirectories) return false;
+  if (known == DT_LNK)
+    word = uint32_t(kReparsePoint) |
+           (fstatat(fd_, name, &st, 0) == 0 && S_ISDIR(st.st_mode) ? uint32_t(kDirectory) : 0u);
+  return true;
+}
+
+// The whole word of an entry, and what was read of it kept in found_.
+bool DirRead::full_word(const char* name, uint32_t& word, int32_t& size, int64_t& time) {
+  if (fstatat(fd_, name, &found_.st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  full_path_.assign(dir_path_).append("/").append(name);
+  found_.store = ENTRY_STORE(fd_, name, found_.st);
+  word = ENTRY_WORD(fd_, name, full_path_, found_.st, found_.store, &found_.stored);
+  found_.read = true;
+  if (S_ISREG(found_.st.st_mode)) size = int32_t(uint32_t(found_.st.st_size));
+  time = found_.st.st_mtime;
+  return true;
+}
+
+// Fills rec with the entry name when it passes the attribute mask; false
+// when it does not, or when it vanished since the directory was read.
+bool DirRead::report(const char* name, unsigned char known, SearchRec& rec) {
+  if (known == DT_DIR && (attrmask_ & kDirectory) == 0) return false;
+  if (detail_ == SearchDetail::kSubdirectories && known != DT_DIR && known != DT_UNKNOWN) return false;
+  uint32_t word = 0;
+  int32_t size = 0;
+  int64_t time = 0;
+  found_.read = false;
+  if (detail_ == SearchDetail::kFull ? !full_word(name, word, size, time) : !name_and_type(name, known, word))
+    return false;
+  if (!passes(word)) return false;
+  fill(rec, name, word, size, time);
+  found_.name.assign(name);
+  return true;
+}
+
+// The next entry of the directory, or nullptr at its end; error tells a failed read.
+const dirent64* DirRead::read_entry(int& error) {
+  error = 0;
+  if (block_next_ >= block_used_) {
+    ssize_t n;
+    do {
+      n = getdents64(fd_, block_.get(), kReadSize);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      if (n < 0) error = errno;
+      return nullptr;
+    }
+    block_used_ = size_t(n);
+    block_next_ = 0;
+  }
+  const auto* e = reinterpret_cast<const dirent64*>(block_.get() + block_next_);
+  block_next_ += e->d_reclen;
+  return e;
+}
+
+int DirRead::next(SearchRec& rec) {
+  while (dots_left_ > 0) {
+    const char* name = dots_left_-- == 2 ? "." : "..";
+    if (NAME_MATCHES(pattern_, name) && passes(kDirectory)) {
+      fill(rec, name, kDirectory, 0, 0);
+      found_.name.assign(name);
+      found_.read = false;
+      return 0;
+    }
+  }
+  if (!more_) return kNoMoreFiles;
+  int error = 0;
+  while (const dirent64* e = read_entry(error)) {
+    std::string_view name = e->d_name;
+    if (name == "." || name == ".." || !NAME_MATCHES(pattern_, name)) continue;
+    if (report(e->d_name, e->d_type, rec)) return 0;
+  }
+  more_ = false;
+  block_.reset();
+  return error != 0 ? error : kNoMoreFiles;
+}
+
+// A name without wildcards names one entry, found as any path part is.
+int DirRead::first_of_name(SearchRec& rec) {
+  std::string found;
+  if (int error = FIND_ENTRY(fd_, pattern_, found)) return error;
+  return report(found.c_str(), DT_UNKNOWN, rec) ? 0 : kNoMoreFiles;
+}
+
+int DirRead::first_of_pattern(SearchRec& rec) {
+  struct stat self;
+  bool known = fstat(fd_, &self) == 0;
+  bool dots = NAME_MATCHES(pattern_, ".") || NAME_MATCHES(pattern_, "..");
+  dots_left_ = dots && detail_ != SearchDetail::kSubdirectories && !(known && is_root(self)) ? 2 : 0;
+  more_ = !(detail_ == SearchDetail::kSubdirectories && known && HOLDS_NO_SUBDIRECTORY(fd_, self));
+  if (more_) block_ = std::make_unique_for_overwrite<char[]>(kReadSize);
+  return next(rec);
+}
+
+int DirRead::first(SearchRec& rec) {
+  return pattern_has_wildcards() ? first_of_pattern(rec) : first_of_name(rec);
+}
+
+}  // namespace zelmo::posix

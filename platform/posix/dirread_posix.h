@@ -1,0 +1,73 @@
+// The reading of one directory for a search: its entries that match the
+// search's pattern and attribute mask, in the order the directory gives
+// them. The directory is read in large blocks straight from the kernel and
+// its names are matched before anything else is read. An entry that matches
+// costs one fstatat and the read of its store (kFull: one getxattrat, or an
+// open, an ioctl and a close on FAT; the store itself is known per device),
+// or nothing beyond the directory read where the directory tells its type
+// (kNameAndType, kSubdirectories). A tree scan (kSubdirectories) does not
+// even read a directory whose link count tells it holds no subdirectory.
+// "." and ".." cost nothing: no caller shows what they hold, so they are
+// reported as bare directories.
+
+#pragma once
+
+#include <dirent.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/filesys.h"
+#include "platform/posix/found_posix.h"
+#include "platform/posix/resolve_posix.h"
+
+namespace zelmo::posix {
+
+class DirRead {
+ public:
+  DirRead() = default;
+  DirRead(const DirRead&) = delete;
+  DirRead& operator=(const DirRead&) = delete;
+  ~DirRead();
+
+  // Opens the directory of the first parts of path, all but the last, which
+  // is the pattern. 0 or the error of the opening.
+  // REQUIRES: path.parts is not empty.
+  int open(const ToolPath& path, uint32_t attrmask, SearchDetail detail);
+  int fd() const { return fd_; }
+  const std::string& linux_path() const { return dir_path_; }
+  bool pattern_has_wildcards() const;
+
+  // The first entry, then each next one: 0 with rec's name, attr, size and
+  // time set (rec.state is left alone), kNoMoreFiles at the end, or the
+  // error of a read that failed. found() then tells what was read of it.
+  int first(SearchRec& rec);
+  int next(SearchRec& rec);
+  const FoundEntry& found() const { return found_; }
+
+ private:
+  bool name_and_type(const char* name, unsigned char known, uint32_t& word);
+  bool full_word(const char* name, uint32_t& word, int32_t& size, int64_t& time);
+  bool report(const char* name, unsigned char known, SearchRec& rec);
+  const dirent64* read_entry(int& error);
+  int first_of_name(SearchRec& rec);
+  int first_of_pattern(SearchRec& rec);
+  bool passes(uint32_t word) const;
+
+  int fd_ = -1;
+  bool more_ = false;  // entries still to read from the directory
+  std::unique_ptr<char[]> block_;
+  size_t block_used_ = 0;
+  size_t block_next_ = 0;
+  std::string dir_path_;
+  std::string pattern_;
+  uint32_t attrmask_ = 0;
+  SearchDetail detail_ = SearchDetail::kFull;
+  int dots_left_ = 0;  // "." and ".." still to report, ahead of the rest
+  std::string full_path_;
+  FoundEntry found_;
+};
+
+}  // namespace zelmo::posix
