@@ -1,6 +1,7 @@
 #include "main/passes.h"
 
 #include "main/runstate.h"
+#include "platform/filesys.h"
 #include "support/paths.h"
 
 namespace zelmo {
@@ -15,6 +16,14 @@ Twin MASK_PATTERN() { return {NAMEOF(RS.NOMEFILE), NAMEOF(RS.NOMEFILE_TYPED)}; }
 
 bool SEARCHABLE(const Str& directory, const Str& pattern) {
   return directory.length() + pattern.length() <= Str::kMax;
+}
+
+bool ANNOUNCE_PASS(const Twin& directory, const Twin& pattern) {
+  if (CHANGE_REQUESTED()) return false;
+  // The search that LISTA makes.
+  Str prefixed = DIRECTORY_PREFIX(directory.typed);
+  if (!SEARCHABLE(prefixed, pattern.typed)) return true;
+  return FIND_AHEAD(prefixed + pattern.typed, kEveryEntry);
 }
 
 void RUN_PASS(const Twin& directory, const Twin& pattern) {

@@ -56,6 +56,15 @@ enum class SearchDetail {
 // Hidden and System.
 int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail detail = SearchDetail::kFull);
 int FINDNEXT(SearchRec& rec);
+// Announces a search that the caller will make soon, with the same mask,
+// attrmask and detail. The platform may read it ahead, on threads of its
+// own, while the caller goes on; the FINDFIRST that makes it then reports
+// what was read, in the order a search started then would, and as the
+// entries were when read. Searches announced and never made are dropped
+// when a later announced one is made. Nothing is changed ahead. false when
+// the platform reads nothing ahead, or no more for now: the caller may
+// announce the same search again later.
+bool FIND_AHEAD(const Str& mask, uint32_t attrmask, SearchDetail detail = SearchDetail::kFull);
 // Ends a search; harmless on a search that never started or already ended.
 void FINDCLOSE(SearchRec& rec);
 

@@ -18,6 +18,17 @@ namespace {
 
 constexpr size_t kReadSize = 32 * 1024;  // bytes of directory entries per read
 constexpr uint32_t kFiltered = kHidden | kSystem | kDirectory;
+constexpr uint32_t kSampled = 4;  // one entry in so many is timed
+
+// A draw of a cheap generator (xorshift), one per thread.
+uint32_t draw() {
+  thread_local uint32_t state = 0x9E3779B9u;
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return state;
+}
+
 void fill(SearchRec& rec, const char* name, uint32_t word, int32_t size, int64_t time) {
   rec.name = Str(name);
   rec.attr = word;
@@ -33,6 +44,19 @@ bool is_root(const struct stat& self) {
   return known && self.st_dev == root.st_dev && self.st_ino == root.st_ino;
 }
 
+// Adds the time from start on to busy.
+class Timed {
+ public:
+  explicit Timed(std::chrono::nanoseconds& busy) : busy_(busy), start_(std::chrono::steady_clock::now()) {}
+  ~Timed() { busy_ += std::chrono::steady_clock::now() - start_; }
+  Timed(const Timed&) = delete;
+  Timed& operator=(const Timed&) = delete;
+
+ private:
+  std::chrono::nanoseconds& busy_;
+  std::chrono::steady_clock::time_point start_;
+};
+
 }  // namespace
 
 DirRead::~DirRead() {
@@ -40,6 +64,7 @@ DirRead::~DirRead() {
 }
 
 int DirRead::open(const ToolPath& path, uint32_t attrmask, SearchDetail detail) {
+  Timed timed(busy_);
   OpenDir dir;
   if (int error = OPEN_DIR(path, path.parts.size() - 1, dir)) return error;
   dir_path_ = dir.path();
@@ -89,6 +114,22 @@ bool DirRead::full_word(const char* name, uint32_t& word, int32_t& size, int64_t
 bool DirRead::report(const char* name, unsigned char known, SearchRec& rec) {
   if (known == DT_DIR && (attrmask_ & kDirectory) == 0) return false;
   if (detail_ == SearchDetail::kSubdirectories && known != DT_DIR && known != DT_UNKNOWN) return false;
+  // One entry in kSampled, drawn at random, is timed and stands for them
+  // all: reading the clock for every entry would cost more than a cached
+  // entry's system calls, and a fixed choice would meet the entries that
+  // wait (the first of a directory) never or always.
+  if (draw() % kSampled != 0) return read_entry_word(name, known, rec);
+  std::chrono::nanoseconds taken{0};
+  bool reported;
+  {
+    Timed timed(taken);
+    reported = read_entry_word(name, known, rec);
+  }
+  busy_ += taken * kSampled;
+  return reported;
+}
+
+bool DirRead::read_entry_word(const char* name, unsigned char known, SearchRec& rec) {
   uint32_t word = 0;
   int32_t size = 0;
   int64_t time = 0;
@@ -106,6 +147,7 @@ const dirent64* DirRead::read_entry(int& error) {
   error = 0;
   if (block_next_ >= block_used_) {
     ssize_t n;
+    Timed timed(busy_);
     do {
       n = getdents64(fd_, block_.get(), kReadSize);
     } while (n < 0 && errno == EINTR);
@@ -121,7 +163,14 @@ const dirent64* DirRead::read_entry(int& error) {
   return e;
 }
 
-int DirRead::next(SearchRec& rec) {
+int DirRead::next(SearchRec& rec) { return count(next_entry(rec)); }
+
+int DirRead::count(int result) {
+  if (result == 0) ++reported_;
+  return result;
+}
+
+int DirRead::next_entry(SearchRec& rec) {
   while (dots_left_ > 0) {
     const char* name = dots_left_-- == 2 ? "." : "..";
     if (NAME_MATCHES(pattern_, name) && passes(kDirectory)) {
@@ -157,11 +206,11 @@ int DirRead::first_of_pattern(SearchRec& rec) {
   dots_left_ = dots && detail_ != SearchDetail::kSubdirectories && !(known && is_root(self)) ? 2 : 0;
   more_ = !(detail_ == SearchDetail::kSubdirectories && known && HOLDS_NO_SUBDIRECTORY(fd_, self));
   if (more_) block_ = std::make_unique_for_overwrite<char[]>(kReadSize);
-  return next(rec);
+  return next_entry(rec);
 }
 
 int DirRead::first(SearchRec& rec) {
-  return pattern_has_wildcards() ? first_of_pattern(rec) : first_of_name(rec);
+  return count(pattern_has_wildcards() ? first_of_pattern(rec) : first_of_name(rec));
 }
 
 }  // namespace zelmo::posix

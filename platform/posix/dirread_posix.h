@@ -9,11 +9,14 @@
 // even read a directory whose link count tells it holds no subdirectory.
 // "." and ".." cost nothing: no caller shows what they hold, so they are
 // reported as bare directories.
-
+//
+// A reading touches nothing but its own state and the kernel: the threads
+// that read ahead run it as the main thread does.
 #pragma once
 
 #include <dirent.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,13 +50,22 @@ class DirRead {
   int next(SearchRec& rec);
   const FoundEntry& found() const { return found_; }
 
+  // The time spent so far in opening and reading the directory and in
+  // reading its entries' words (sampled), and the entries reported: how fast
+  // the disk answered this reading.
+  std::chrono::nanoseconds busy() const { return busy_; }
+  int reported() const { return reported_; }
+
  private:
   bool name_and_type(const char* name, unsigned char known, uint32_t& word);
   bool full_word(const char* name, uint32_t& word, int32_t& size, int64_t& time);
   bool report(const char* name, unsigned char known, SearchRec& rec);
+  bool read_entry_word(const char* name, unsigned char known, SearchRec& rec);
   const dirent64* read_entry(int& error);
   int first_of_name(SearchRec& rec);
   int first_of_pattern(SearchRec& rec);
+  int next_entry(SearchRec& rec);
+  int count(int result);
   bool passes(uint32_t word) const;
 
   int fd_ = -1;
@@ -68,6 +80,8 @@ class DirRead {
   int dots_left_ = 0;  // "." and ".." still to report, ahead of the rest
   std::string full_path_;
   FoundEntry found_;
+  std::chrono::nanoseconds busy_{0};
+  int reported_ = 0;
 };
 
 }  // namespace zelmo::posix

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/filesys.h"
+#include "platform/posix/readahead_posix.h"
 #include "platform/posix/resolve_posix.h"
 
 namespace zelmo {
@@ -155,6 +156,7 @@ int CHDIR(const Str& dir) {
   if (int error = posix::OPEN_DIR(path, path.parts.size(), target)) return error;
   if (fchdir(target.fd()) != 0) return errno;
   posix::STOP_LENDING();
+  posix::DROP_READ_AHEAD();
   return 0;
 }
 

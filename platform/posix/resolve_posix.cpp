@@ -13,6 +13,7 @@
 
 #include "platform/filesys.h"
 #include "platform/posix/beneath_posix.h"
+#include "platform/posix/readahead_posix.h"
 #include "platform/posix/wildcard_posix.h"
 
 namespace zelmo::posix {
@@ -339,6 +340,8 @@ bool BORROW_DIR(const ToolPath& path, size_t count, OpenDir& out) {
 void STOP_LENDING() { lent() = Lent(); }
 
 void RELEASE_TOP() {
+  // What was announced below the old top may name other directories now.
+  DROP_READ_AHEAD();
   if (top().fd >= 0) close(top().fd);
   top() = Top();
 }

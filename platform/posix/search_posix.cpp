@@ -1,22 +1,29 @@
-// Directory search: a directory read by DirRead. What the search read of the
-// entry it reported last stays at hand for a change of that entry
-// (SETFATTR_FOUND).
+// Directory search: a directory read now (DirRead), or taken over from the
+// read-ahead when the search was announced (FIND_AHEAD). What the search
+// read of the entry it reported last stays at hand for a change of that
+// entry (SETFATTR_FOUND).
 #include <cerrno>
 #include <memory>
 
 #include "platform/filesys.h"
 #include "platform/posix/dirread_posix.h"
 #include "platform/posix/found_posix.h"
+#include "platform/posix/readahead_posix.h"
 #include "platform/posix/resolve_posix.h"
+#include "platform/posix/wildcard_posix.h"
 
 namespace zelmo {
 
 struct SearchState {
-  posix::DirRead read;
-  int lent = -1;  // the directory lent out
+  std::unique_ptr<posix::DirRead> read;       // the directory read now
+  std::shared_ptr<posix::AheadSearch> ahead;  // or the search read ahead
+  posix::FoundEntry ahead_found;              // its entry's name and directory
+  int lent = -1;                              // the directory lent out
 
   ~SearchState() {
     if (lent >= 0) posix::TAKE_BACK_DIR(lent);
+    if (ahead) posix::AHEAD_END(*ahead);
+    if (read) posix::NOTE_SEARCH_PACE(read->busy(), read->reported());
   }
 };
 
@@ -24,11 +31,47 @@ namespace posix {
 
 const FoundEntry* FOUND_ENTRY(const SearchRec& rec) {
   if (rec.state == nullptr) return nullptr;
-  const FoundEntry& found = rec.state->read.found();
+  const FoundEntry& found = rec.state->read ? rec.state->read->found() : rec.state->ahead_found;
   return found.dirfd >= 0 && !found.name.empty() ? &found : nullptr;
 }
 
 }  // namespace posix
+
+namespace {
+
+// A change of an entry this search reports reaches it through the same
+// directory, whatever happens to the directory's path meanwhile.
+void lend(SearchState& s, const posix::ToolPath& path, int fd, const std::string& linux_path) {
+  posix::LEND_DIR(path, path.parts.size() - 1, fd, linux_path);
+  s.lent = fd;
+}
+
+// The next entry of a search read ahead; its name and directory kept.
+int ahead_next(SearchState& s, SearchRec& rec) {
+  int error = posix::AHEAD_NEXT(*s.ahead, rec);
+  if (error == 0) {
+    s.ahead_found.dirfd = posix::AHEAD_DIRECTORY(*s.ahead);
+    s.ahead_found.name.assign(rec.name.view());
+  }
+  return error;
+}
+
+int first_read_ahead(SearchState& s, const posix::ToolPath& path, SearchRec& rec) {
+  int error = ahead_next(s, rec);
+  if (error == 0 && posix::HAS_WILDCARDS(path.parts.back()))
+    lend(s, path, s.ahead_found.dirfd, posix::AHEAD_LINUX_PATH(*s.ahead));
+  return error;
+}
+
+int first_read_now(SearchState& s, const posix::ToolPath& path, uint32_t attrmask, SearchDetail detail,
+                   SearchRec& rec) {
+  s.read = std::make_unique<posix::DirRead>();
+  if (int error = s.read->open(path, attrmask, detail)) return error;
+  if (s.read->pattern_has_wildcards()) lend(s, path, s.read->fd(), s.read->linux_path());
+  return s.read->first(rec);
+}
+
+}  // namespace
 
 int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail detail) {
   FINDCLOSE(rec);
@@ -38,26 +81,25 @@ int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail d
   if (!posix::PARSE_TOOL_PATH(mask, path) || path.parts.empty()) return ENOENT;
   auto* s = new SearchState;
   rec.state = s;
-  int error = s->read.open(path, attrmask, detail);
-  if (error == 0 && s->read.pattern_has_wildcards()) {
-    // A change of an entry this search reports reaches it through the same
-    // directory, whatever happens to the directory's path meanwhile.
-    posix::LEND_DIR(path, path.parts.size() - 1, s->read.fd(), s->read.linux_path());
-    s->lent = s->read.fd();
-  }
-  if (error == 0) error = s->read.first(rec);
+  s->ahead = posix::TAKE_AHEAD(mask, attrmask, detail);
+  int error = s->ahead ? first_read_ahead(*s, path, rec) : first_read_now(*s, path, attrmask, detail, rec);
   if (error != 0) FINDCLOSE(rec);
   return error;
 }
 
 int FINDNEXT(SearchRec& rec) {
   if (rec.state == nullptr) return kNoMoreFiles;
-  return rec.state->read.next(rec);
+  SearchState& s = *rec.state;
+  return s.read ? s.read->next(rec) : ahead_next(s, rec);
 }
 
 void FINDCLOSE(SearchRec& rec) {
   delete rec.state;
   rec.state = nullptr;
+}
+
+bool FIND_AHEAD(const Str& mask, uint32_t attrmask, SearchDetail detail) {
+  return posix::ANNOUNCE_SEARCH(mask, attrmask, detail);
 }
 
 }  // namespace zelmo

@@ -146,6 +146,9 @@ void FINDCLOSE(SearchRec& rec) {
   rec.state = nullptr;
 }
 
+// Every search is made when asked: the "A" calls take one at a time.
+bool FIND_AHEAD(const Str&, uint32_t, SearchDetail) { return false; }
+
 int GETFATTR(const Str& name, uint32_t& attr) {
   const DWORD got = GetFileAttributesA(NATIVE_PATH(name).c_str());
   if (got == INVALID_FILE_ATTRIBUTES) {

@@ -1,0 +1,302 @@
+#include "platform/posix/readahead_posix.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/posix/dirread_posix.h"
+#include "platform/posix/resolve_posix.h"
+
+namespace zelmo::posix {
+
+namespace {
+
+// Searches announced and not yet taken: the directories read ahead.
+constexpr size_t kAnnounced = 32;
+// Entries a thread reads ahead of the search that takes them, per search:
+// with kAnnounced, what bounds the memory read ahead.
+constexpr size_t kHeldEntries = 256;
+// Entries a thread reads before it hands them over.
+constexpr size_t kBatch = 16;
+// A cache in memory gives a directory's entries and what each holds in a
+// few microseconds each; a disk makes a share of them wait for a request of
+// tens of microseconds and more. Reading ahead starts when the latest
+// searches took this long for each entry (the directory itself counted as
+// one more), and stops when they take less than the second.
+constexpr double kStartPerEntry = 8000;  // nanoseconds
+constexpr double kStopPerEntry = 4000;
+// No entry counts for more than this: a search that waited long only while
+// the process was not running weighs no more than one that met a disk.
+constexpr double kMostPerEntry = 50000;
+// The measure follows about so many of the latest entries.
+constexpr double kMeasuredEntries = 256;
+
+// How fast the disk answers: the time the latest searches took for each
+// entry, the older ones weighing less and less.
+class Pace {
+ public:
+  void note(std::chrono::nanoseconds busy, int entries) {
+    double units = entries + 1;
+    double per_entry = std::min(static_cast<double>(busy.count()) / units, kMostPerEntry);
+    std::lock_guard<std::mutex> hold(lock_);
+    average_ += (per_entry - average_) * std::min(1.0, units / kMeasuredEntries);
+    if (average_ > kStartPerEntry) slow_.store(true, std::memory_order_relaxed);
+    if (average_ < kStopPerEntry) slow_.store(false, std::memory_order_relaxed);
+  }
+  bool slow() const { return slow_.load(std::memory_order_relaxed); }
+
+ private:
+  std::mutex lock_;
+  double average_ = 0;
+  std::atomic<bool> slow_{false};
+};
+
+struct Entry {
+  std::string name;
+  uint32_t attr;
+  int32_t size;
+  int64_t time;
+};
+
+}  // namespace
+
+class AheadSearch {
+ public:
+  AheadSearch(const Str& mask, uint32_t attrmask, SearchDetail detail)
+      : mask(mask.view()), attrmask(attrmask), detail(detail) {}
+
+  bool is(const Str& m, uint32_t a, SearchDetail d) const {
+    return attrmask == a && detail == d && mask == m.view();
+  }
+
+  // Fixed at the announcement.
+  const std::string mask;
+  const uint32_t attrmask;
+  const SearchDetail detail;
+  // The reading; only its thread touches it, but for its directory, which
+  // is fixed before the first entry is handed over.
+  DirRead read;
+
+  // Under the pool's lock.
+  bool begun = false;     // a thread has taken it up
+  bool finished = false;  // its thread is done with it: end holds the outcome
+  bool dropped = false;   // nobody will take its entries any more
+  int end = 0;
+  std::deque<Entry> entries;  // read, not yet taken
+
+  // The taker's own, unlocked: entries moved out of entries at once.
+  std::deque<Entry> taken;
+};
+
+namespace {
+
+class Pool {
+ public:
+  bool announce(const Str& mask, uint32_t attrmask, SearchDetail detail) {
+    if (threads_wanted_ == 0 || announced_.size() >= kAnnounced || !(pace_.slow() || always_)) return false;
+    start_threads();
+    auto search = std::make_shared<AheadSearch>(mask, attrmask, detail);
+    std::lock_guard<std::mutex> hold(lock_);
+    announced_.push_back(std::move(search));
+    work_.notify_one();
+    return true;
+  }
+
+  std::shared_ptr<AheadSearch> take(const Str& mask, uint32_t attrmask, SearchDetail detail) {
+    // Only this thread adds and takes searches: an empty queue needs no lock.
+    if (announced_.empty()) return nullptr;
+    std::lock_guard<std::mutex> hold(lock_);
+    size_t at = 0;
+    while (at < announced_.size() && !announced_[at]->is(mask, attrmask, detail)) ++at;
+    if (at == announced_.size()) return nullptr;
+    for (size_t i = 0; i < at; ++i) drop(*announced_[i]);
+    std::shared_ptr<AheadSearch> search = std::move(announced_[at]);
+    announced_.erase(announced_.begin(), announced_.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+    if (search->begun) return search;
+    // Not begun: the taker reads it faster itself than by waiting.
+    drop(*search);
+    return nullptr;
+  }
+
+  int next(AheadSearch& search, SearchRec& rec) {
+    if (search.taken.empty()) {
+      std::unique_lock<std::mutex> hold(lock_);
+      arrived_.wait(hold, [&] { return !search.entries.empty() || search.finished; });
+      search.taken.swap(search.entries);
+      room_.notify_all();
+      if (search.taken.empty()) return search.end;
+    }
+    Entry& entry = search.taken.front();
+    rec.name = Str(entry.name);
+    rec.attr = entry.attr;
+    rec.size = entry.size;
+    rec.time = entry.time;
+    search.taken.pop_front();
+    return 0;
+  }
+
+  void end(AheadSearch& search) {
+    std::lock_guard<std::mutex> hold(lock_);
+    drop(search);
+  }
+
+  void drop_all() {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (auto& search : announced_) drop(*search);
+    announced_.clear();
+  }
+
+  void stop() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      stopping_ = true;
+      for (auto& search : announced_) drop(*search);
+      announced_.clear();
+      work_.notify_all();
+      room_.notify_all();
+    }
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+    stopping_ = false;
+  }
+
+  void set_threads(int count, bool always) {
+    stop();
+    threads_wanted_ = count;
+    always_ = always;
+  }
+
+  void note(std::chrono::nanoseconds busy, int entries) { pace_.note(busy, entries); }
+
+ private:
+  // Under lock_.
+  void drop(AheadSearch& search) {
+    search.dropped = true;
+    search.entries.clear();
+    room_.notify_all();
+  }
+
+  void start_threads() {
+    if (!threads_.empty()) return;
+    // Signals go to the main thread alone, as before any thread was started:
+    // its handlers work on its state.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    for (int i = 0; i < threads_wanted_; ++i) threads_.emplace_back([this] { work(); });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+
+  // The next announced search that no thread has begun; nullptr when stopping.
+  std::shared_ptr<AheadSearch> next_to_read() {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      if (stopping_) return nullptr;
+      for (auto& search : announced_) {
+        if (!search->begun) {
+          search->begun = true;
+          return search;
+        }
+      }
+      work_.wait(hold);
+    }
+  }
+
+  // Hands entries over; false when the search was dropped meanwhile.
+  bool hand_over(AheadSearch& search, std::vector<Entry>& batch) {
+    std::unique_lock<std::mutex> hold(lock_);
+    room_.wait(hold, [&] { return search.dropped || stopping_ || search.entries.size() < kHeldEntries; });
+    if (search.dropped || stopping_) return false;
+    bool was_empty = search.entries.empty();
+    for (Entry& entry : batch) search.entries.push_back(std::move(entry));
+    batch.clear();
+    if (was_empty) arrived_.notify_all();
+    return true;
+  }
+
+  void finish(AheadSearch& search, int end) {
+    pace_.note(search.read.busy(), search.read.reported());
+    std::lock_guard<std::mutex> hold(lock_);
+    search.finished = true;
+    search.end = end;
+    arrived_.notify_all();
+  }
+
+  void read(AheadSearch& search) {
+    ToolPath path;
+    int result = ENOENT;
+    SearchRec rec;
+    if (PARSE_TOOL_PATH(Str(search.mask), path) && !path.parts.empty()) {
+      result = search.read.open(path, search.attrmask, search.detail);
+      if (result == 0) result = search.read.first(rec);
+    }
+    std::vector<Entry> batch;
+    batch.reserve(kBatch);
+    while (result == 0) {
+      batch.push_back({std::string(rec.name.view()), rec.attr, rec.size, rec.time});
+      if (batch.size() == kBatch && !hand_over(search, batch)) return;
+      result = search.read.next(rec);
+    }
+    if (!batch.empty() && !hand_over(search, batch)) return;
+    finish(search, result);
+  }
+
+  void work() {
+    while (std::shared_ptr<AheadSearch> search = next_to_read()) read(*search);
+  }
+
+  int threads_wanted_ = kReadAheadThreads;
+  bool always_ = false;  // read ahead whatever the pace (for the tests)
+  Pace pace_;
+  std::vector<std::thread> threads_;
+  std::mutex lock_;
+  std::condition_variable work_;     // a search announced, or the end
+  std::condition_variable arrived_;  // entries handed over, or a search finished
+  std::condition_variable room_;     // entries taken, or a search dropped
+  bool stopping_ = false;
+  std::deque<std::shared_ptr<AheadSearch>> announced_;
+};
+
+// Never destroyed: the threads may still run while the process ends.
+Pool& pool() {
+  static auto* the_pool = new Pool;
+  return *the_pool;
+}
+
+}  // namespace
+
+bool ANNOUNCE_SEARCH(const Str& mask, uint32_t attrmask, SearchDetail detail) {
+  return pool().announce(mask, attrmask, detail);
+}
+
+std::shared_ptr<AheadSearch> TAKE_AHEAD(const Str& mask, uint32_t attrmask, SearchDetail detail) {
+  return pool().take(mask, attrmask, detail);
+}
+
+int AHEAD_NEXT(AheadSearch& search, SearchRec& rec) { return pool().next(search, rec); }
+
+int AHEAD_DIRECTORY(const AheadSearch& search) { return search.read.fd(); }
+
+const std::string& AHEAD_LINUX_PATH(const AheadSearch& search) { return search.read.linux_path(); }
+
+void AHEAD_END(AheadSearch& search) { pool().end(search); }
+
+void DROP_READ_AHEAD() { pool().drop_all(); }
+
+void STOP_READING_AHEAD() { pool().stop(); }
+
+void SET_READ_AHEAD_THREADS(int count, bool always) { pool().set_threads(count, always); }
+
+void NOTE_SEARCH_PACE(std::chrono::nanoseconds busy, int entries) { pool().note(busy, entries); }
+
+}  // namespace zelmo::posix
