@@ -20,8 +20,14 @@ uint8_t page_lines() {
 }  // namespace
 
 bool DISCARDING() {
-  // Asked for every report line: only a name that ends like NUL is split.
-  return RS.OUTFILE.view().ends_with("NUL") && NAMEOF(RS.OUTFILE) == "NUL";
+  // Asked for every report line: the name is split once for each output file.
+  static Str judged;
+  static bool discarding = false;
+  if (!(RS.OUTFILE == judged)) {
+    judged = RS.OUTFILE;
+    discarding = !judged.empty() && NAMEOF(judged) == "NUL";
+  }
+  return discarding;
 }
 
 void WRITELN2(const Str& text) {

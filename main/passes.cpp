@@ -18,8 +18,9 @@ bool SEARCHABLE(const Str& directory, const Str& pattern) {
   return directory.length() + pattern.length() <= Str::kMax;
 }
 
+bool PASSES_READ_AHEAD() { return !CHANGE_REQUESTED(); }
+
 bool ANNOUNCE_PASS(const Twin& directory, const Twin& pattern) {
-  if (CHANGE_REQUESTED()) return false;
   // The search that LISTA makes.
   Str prefixed = DIRECTORY_PREFIX(directory.typed);
   if (!SEARCHABLE(prefixed, pattern.typed)) return true;

@@ -29,10 +29,14 @@ void IMPOSTAATTRIBUTI(Twin directory, const Twin& pattern);
 // The pass of the run kind: the change pass when a change is requested.
 void RUN_PASS(const Twin& directory, const Twin& pattern);
 
-// Announces to the platform the search of a listing pass that RUN_PASS will
-// make on directory and pattern, so that it may be read ahead; false when
-// the platform takes no more for now. A change pass decides from what it
-// reads when it reaches each directory: nothing is read ahead for it.
+// Whether the passes of this run may be read ahead: a listing's. A change
+// pass decides from what it reads when it reaches each directory.
+bool PASSES_READ_AHEAD();
+
+// Announces to the platform the search that the listing pass of RUN_PASS
+// will make on directory and pattern, so that it may be read ahead; false
+// when the platform takes no more for now.
+// REQUIRES: PASSES_READ_AHEAD().
 bool ANNOUNCE_PASS(const Twin& directory, const Twin& pattern);
 
 // The directory part and the name part of the mask (RS.NOMEFILE).

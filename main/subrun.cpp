@@ -93,7 +93,7 @@ void run_listed_directories(const Twin& top) {
   RS.NOMEFILE_TYPED = pattern.typed;
   int64_t records = 0;
   if (RS.NF.count(records) != 0) FATAL("fine del file temporaneo non verificabile");
-  int64_t announced = 0;
+  int64_t announced = PASSES_READ_AHEAD() ? 0 : records;
   for (int64_t n = 0; n < records; ++n) {
     announced = announce_passes(std::max(announced, n), std::min(records, n + kAheadRecords), top, pattern);
     if (RS.NF.read(n, RS.PATH) != 0) ERR(6);

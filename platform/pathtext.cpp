@@ -116,7 +116,10 @@ void FSPLIT_WITH(const Str& path, bool drives, Str& dir, Str& name, Str& ext) {
   }
   size_t last_separator = rest.find_last_of("\\/");
   if (last_separator != std::string_view::npos) {
-    for (char c : rest.substr(0, last_separator + 1)) directory += c == '/' ? '\\' : c;
+    int start = directory.length();
+    directory.append(rest.data(), last_separator + 1);
+    for (int i = start + 1; i <= directory.length(); ++i)
+      if (directory.at(i) == '/') directory.set_at(i, '\\');
     rest.remove_prefix(last_separator + 1);
   }
   size_t dot = rest.rfind('.');
