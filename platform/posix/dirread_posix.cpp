@@ -65,16 +65,43 @@ DirRead::~DirRead() {
 
 int DirRead::open(const ToolPath& path, uint32_t attrmask, SearchDetail detail) {
   Timed timed(busy_);
-  OpenDir dir;
-  if (int error = OPEN_DIR(path, path.parts.size() - 1, dir)) return error;
-  dir_path_ = dir.path();
-  fd_ = dir.release();
-  found_.dirfd = fd_;
   pattern_ = path.parts.back();
   attrmask_ = attrmask;
   // Names and types suffice only where no entry is skipped for Hidden or System.
   bool both = (attrmask & (kHidden | kSystem)) == (kHidden | kSystem);
   detail_ = both ? detail : SearchDetail::kFull;
+  if (detail_ == SearchDetail::kSubdirectories) {
+    int error = open_for_scan(path);
+    if (error != ENOTSUP) return error;
+  }
+  OpenDir dir;
+  if (int error = OPEN_DIR(path, path.parts.size() - 1, dir)) return error;
+  dir_path_ = dir.path();
+  fd_ = dir.release();
+  found_.dirfd = fd_;
+  return 0;
+}
+
+// A directory below the held top, for a tree scan: found from its parent,
+// and not opened at all where its status tells it holds no subdirectory.
+int DirRead::open_for_scan(const ToolPath& path) {
+  size_t count = path.parts.size() - 1;
+  struct stat st;
+  int parent = -1;
+  const std::string* parent_path = nullptr;
+  if (int error = STAT_BELOW_TOP(path, count, st, parent, parent_path)) return error;
+  if (S_ISLNK(st.st_mode)) return ELOOP;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  const std::string& name = path.parts[count - 1];
+  dir_path_.assign(*parent_path).append("/").append(name);
+  if (KNOWN_TO_HOLD_NO_SUBDIRECTORY(st)) {
+    leaf_ = true;
+    return 0;
+  }
+  // O_NOFOLLOW: a link put in its place meanwhile is refused (ELOOP).
+  fd_ = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd_ < 0) return errno;
+  found_.dirfd = fd_;
   return 0;
 }
 
@@ -210,6 +237,7 @@ int DirRead::first_of_pattern(SearchRec& rec) {
 }
 
 int DirRead::first(SearchRec& rec) {
+  if (leaf_) return kNoMoreFiles;
   return count(pattern_has_wildcards() ? first_of_pattern(rec) : first_of_name(rec));
 }
 

@@ -39,6 +39,7 @@ class DirRead {
   // is the pattern. 0 or the error of the opening.
   // REQUIRES: path.parts is not empty.
   int open(const ToolPath& path, uint32_t attrmask, SearchDetail detail);
+  // The directory open, or -1 where a tree scan did not need to open it.
   int fd() const { return fd_; }
   const std::string& linux_path() const { return dir_path_; }
   bool pattern_has_wildcards() const;
@@ -62,13 +63,15 @@ class DirRead {
   bool report(const char* name, unsigned char known, SearchRec& rec);
   bool read_entry_word(const char* name, unsigned char known, SearchRec& rec);
   const dirent64* read_entry(int& error);
+  int open_for_scan(const ToolPath& path);
   int first_of_name(SearchRec& rec);
   int first_of_pattern(SearchRec& rec);
   int next_entry(SearchRec& rec);
   int count(int result);
   bool passes(uint32_t word) const;
 
-  int fd_ = -1;
+  int fd_ = -1;        // -1 also for a directory a scan need not open
+  bool leaf_ = false;  // a directory a scan need not open: nothing to report
   bool more_ = false;  // entries still to read from the directory
   std::unique_ptr<char[]> block_;
   size_t block_used_ = 0;

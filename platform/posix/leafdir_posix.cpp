@@ -36,4 +36,9 @@ bool HOLDS_NO_SUBDIRECTORY(int fd, const struct stat& st) {
   return counts;
 }
 
+bool KNOWN_TO_HOLD_NO_SUBDIRECTORY(const struct stat& st) {
+  bool counts = false;
+  return S_ISDIR(st.st_mode) && st.st_nlink == 2 && counting_devices().find(st.st_dev, counts) && counts;
+}
+
 }  // namespace zelmo::posix

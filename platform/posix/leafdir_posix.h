@@ -16,4 +16,8 @@ bool LINKS_COUNT_SUBDIRECTORIES(unsigned long magic);
 // counts them. The file system's kind is asked once per device.
 bool HOLDS_NO_SUBDIRECTORY(int fd, const struct stat& st);
 
+// The same for a directory of status st that is not open: false where its
+// device was not asked about yet.
+bool KNOWN_TO_HOLD_NO_SUBDIRECTORY(const struct stat& st);
+
 }  // namespace zelmo::posix

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -193,6 +194,27 @@ int open_below_top(const ToolPath& path, size_t count, int& fd, std::string& lin
   return 0;
 }
 
+// The parent a thread's tree scan opened last, and for which top.
+struct ScanParent {
+  ScanParent() = default;
+  ScanParent(const ScanParent&) = delete;
+  ScanParent& operator=(const ScanParent&) = delete;
+  ~ScanParent() { reset(); }
+  void reset() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+    key.clear();
+  }
+  uint64_t top = 0;
+  std::string key;
+  int fd = -1;
+  std::string linux_path;
+};
+
+thread_local ScanParent t_scan_parent;
+// Counts the tops held: a parent kept for another top is opened again.
+std::atomic<uint64_t> g_tops{0};
+
 int open_typed(const ToolPath& path, size_t count, int& fd, std::string& linux_path) {
   Place at;
   int links = kMaxLinks;
@@ -339,7 +361,37 @@ bool BORROW_DIR(const ToolPath& path, size_t count, OpenDir& out) {
 
 void STOP_LENDING() { lent() = Lent(); }
 
+int STAT_BELOW_TOP(const ToolPath& path, size_t count, struct stat& st, int& parent_fd,
+                   const std::string*& parent_path) {
+  const Top& t = top();
+  if (count == 0 || !below_top(path, count - 1)) return ENOTSUP;
+  if (t.fd < 0) return ENOENT;
+  const std::string& name = path.parts[count - 1];
+  if (name == "." || name == ".." || name.find('/') != std::string::npos) return EXDEV;
+  if (count - 1 == t.path.parts.size()) {
+    if (fstatat(t.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    parent_fd = t.fd;
+    parent_path = &t.linux_path;
+    return 0;
+  }
+  ScanParent& parent = t_scan_parent;
+  uint64_t held = g_tops.load(std::memory_order_relaxed);
+  std::string key = key_of(path, count - 1);
+  if (parent.fd < 0 || parent.top != held || parent.key != key) {
+    parent.reset();
+    if (int error = open_below_top(path, count - 1, parent.fd, parent.linux_path)) return error;
+    parent.top = held;
+    parent.key = std::move(key);
+  }
+  if (fstatat(parent.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  parent_fd = parent.fd;
+  parent_path = &parent.linux_path;
+  return 0;
+}
+
 void RELEASE_TOP() {
+  g_tops.fetch_add(1, std::memory_order_relaxed);
+  t_scan_parent.reset();
   // What was announced below the old top may name other directories now.
   DROP_READ_AHEAD();
   if (top().fd >= 0) close(top().fd);

@@ -109,4 +109,15 @@ void STOP_LENDING();
 // Lets go of the held top: paths below it are walked as typed again.
 void RELEASE_TOP();
 
+// For a tree scan, which only lists names: the status, read without
+// following a link, of the directory that the first count parts of path
+// name below the held top, and its parent open beneath the top (or the top
+// itself) as parent_fd (Linux path parent_path, kept by this thread until
+// its next call): a thread that scans the subdirectories of one directory
+// one after the other opens that directory once, and a subdirectory that
+// holds none need not be opened at all. 0 or an errno value, as OPEN_DIR
+// gives them; ENOTSUP for a path not below the held top.
+int STAT_BELOW_TOP(const ToolPath& path, size_t count, struct stat& st, int& parent_fd,
+                   const std::string*& parent_path);
+
 }  // namespace zelmo::posix

@@ -58,7 +58,7 @@ int ahead_next(SearchState& s, SearchRec& rec) {
 
 int first_read_ahead(SearchState& s, const posix::ToolPath& path, SearchRec& rec) {
   int error = ahead_next(s, rec);
-  if (error == 0 && posix::HAS_WILDCARDS(path.parts.back()))
+  if (error == 0 && s.ahead_found.dirfd >= 0 && posix::HAS_WILDCARDS(path.parts.back()))
     lend(s, path, s.ahead_found.dirfd, posix::AHEAD_LINUX_PATH(*s.ahead));
   return error;
 }
@@ -67,7 +67,7 @@ int first_read_now(SearchState& s, const posix::ToolPath& path, uint32_t attrmas
                    SearchRec& rec) {
   s.read = std::make_unique<posix::DirRead>();
   if (int error = s.read->open(path, attrmask, detail)) return error;
-  if (s.read->pattern_has_wildcards()) lend(s, path, s.read->fd(), s.read->linux_path());
+  if (s.read->pattern_has_wildcards() && s.read->fd() >= 0) lend(s, path, s.read->fd(), s.read->linux_path());
   return s.read->first(rec);
 }
 

@@ -151,12 +151,24 @@ TEST_F(PosixFs, ATreeScanGetsTheSubdirectoriesAlone) {
       {"empty\\*.*", {}},
       {"s*", {{"sub", kDirectory}}},
   };
-  for (const auto& c : cases) {
-    std::map<std::string, uint32_t> found;
-    for (const auto& [name, attr] : search(tool(c.mask), 55, SearchDetail::kSubdirectories))
-      if ((attr & kDirectory) != 0) found[name] = attr;
-    EXPECT_EQ(found, c.expected) << c.mask;
+  // Below a held top each directory is found from its parent.
+  for (bool held : {false, true}) {
+    if (held) {
+      ASSERT_EQ(HOLD_TOP(tool("")), 0);
+    }
+    for (const auto& c : cases) {
+      std::map<std::string, uint32_t> found;
+      for (const auto& [name, attr] : search(tool(c.mask), 55, SearchDetail::kSubdirectories))
+        if ((attr & kDirectory) != 0) found[name] = attr;
+      EXPECT_EQ(found, c.expected) << c.mask << (held ? " below the held top" : "");
+    }
   }
+  // A directory that became a link or a file meanwhile is no directory to scan.
+  SearchRec rec;
+  EXPECT_EQ(FINDFIRST(tool("to_sub\\*.*"), 55, rec, SearchDetail::kSubdirectories), ELOOP);
+  EXPECT_EQ(FINDFIRST(tool("f\\*.*"), 55, rec, SearchDetail::kSubdirectories), ENOTDIR);
+  EXPECT_EQ(FINDFIRST(tool("gone\\*.*"), 55, rec, SearchDetail::kSubdirectories), ENOENT);
+  posix::RELEASE_TOP();
 }
 
 TEST_F(PosixFs, PlainNamesFindTheExactEntryFirstThenTheFirstInByteOrder) {
