@@ -52,8 +52,10 @@ bool still_in_tree(Str directory, int top_length) {
 
 // How many records ahead of the pass the directories of the list are
 // announced for reading ahead: half the list file's block of records, so that
-// the records read ahead mostly come from memory.
+// the records read ahead mostly come from memory. After the platform took no
+// more, it is asked again so many records later.
 constexpr int64_t kAheadRecords = 32;
+constexpr int64_t kRetryRecords = 16;
 
 // The directory that a record names below the top, in both spellings and
 // ending with "\"; false for a record that names none. record becomes the
@@ -93,9 +95,14 @@ void run_listed_directories(const Twin& top) {
   RS.NOMEFILE_TYPED = pattern.typed;
   int64_t records = 0;
   if (RS.NF.count(records) != 0) FATAL("fine del file temporaneo non verificabile");
-  int64_t announced = PASSES_READ_AHEAD() ? 0 : records;
+  int64_t announced = 0;
+  int64_t retry = PASSES_READ_AHEAD() ? 0 : records;
   for (int64_t n = 0; n < records; ++n) {
-    announced = announce_passes(std::max(announced, n), std::min(records, n + kAheadRecords), top, pattern);
+    if (n >= retry) {
+      int64_t end = std::min(records, n + 1 + kAheadRecords);
+      announced = announce_passes(std::max(announced, n + 1), end, top, pattern);
+      if (announced < end) retry = n + kRetryRecords;
+    }
     if (RS.NF.read(n, RS.PATH) != 0) ERR(6);
     Twin directory;
     // A record names a directory below the top, or none at all.

@@ -18,8 +18,10 @@ constexpr uint32_t kEveryEntry = 55;
 constexpr SearchDetail kDetail = SearchDetail::kSubdirectories;
 // How many records ahead of the scan the directories are announced for
 // reading ahead: half the list file's block of records, so that the records
-// read ahead mostly come from memory.
+// read ahead mostly come from memory. After the platform took no more, it is
+// asked again so many records later.
 constexpr int64_t kAheadRecords = 32;
+constexpr int64_t kRetryRecords = 16;
 
 // The queue of directories still to scan lives in the file itself: records
 // are appended at its end and read back from its start.
@@ -29,21 +31,23 @@ class ListWriter {
 
   int64_t records() const { return records_; }
 
-  // Announces the scans of the records from the first not yet announced on,
-  // up to but not including end, while the platform takes them, so that it
-  // may read them ahead; directory and listed_as as for SUBDIR.
-  void announce(int64_t end, const Str& directory, const Str& listed_as) {
-    for (announced_ = std::max(announced_, next_); announced_ < std::min(end, records_); ++announced_) {
+  // Before record n is read back: announces the scans of the next records,
+  // as far as kAheadRecords and the platform take them, so that it may read
+  // them ahead; directory and listed_as as for SUBDIR.
+  void announce_after(int64_t n, const Str& directory, const Str& listed_as) {
+    if (n < retry_) return;
+    int64_t end = std::min(records_, n + 1 + kAheadRecords);
+    for (announced_ = std::max(announced_, n + 1); announced_ < end; ++announced_) {
       Str record;
       if (file_.read(announced_, record) != 0) return;
       record = FREECHAR(Str("\0", 1), record);
       Str prefix = DIRECTORY_PREFIX(directory + record.from(listed_as.length() + 1));
-      if (prefix.length() + 3 <= Str::kMax && !FIND_AHEAD(prefix + "*.*", kEveryEntry, kDetail)) return;
+      if (prefix.length() + 3 <= Str::kMax && !FIND_AHEAD(prefix + "*.*", kEveryEntry, kDetail)) {
+        retry_ = n + kRetryRecords;
+        return;
+      }
     }
   }
-
-  // The record to scan next, when the one before was read back.
-  void read_back(int64_t n) { next_ = n + 1; }
 
   // Appends every directory found in directory, whose records begin with
   // listed_as (the same directory, spelled as the report writes it); false
@@ -89,8 +93,8 @@ class ListWriter {
   RecordFile& file_;
   SubdirOutcome& outcome_;
   int64_t records_ = 0;
-  int64_t next_ = 0;       // the record read back next
   int64_t announced_ = 0;  // the first record not yet announced
+  int64_t retry_ = 0;      // the record before which none is announced
 };
 
 // Takes a waiting key, both codes of a key without a character; true for Esc.
@@ -109,8 +113,7 @@ uint8_t SUBDIR(const Str& directory, const Str& listed_as, RecordFile& list_file
   for (int64_t n = 0;; ++n) {
     if (escape_pressed()) return kSubdirEscape;
     if (n >= list.records()) return list_file.flush() != 0 ? kSubdirFileError : kSubdirDone;
-    list.read_back(n);
-    list.announce(n + 1 + kAheadRecords, directory, listed_as);
+    list.announce_after(n, directory, listed_as);
     Str record;
     if (list_file.read(n, record) != 0) return kSubdirFileError;
     record = FREECHAR(Str("\0", 1), record);

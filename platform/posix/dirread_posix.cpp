@@ -30,7 +30,8 @@ uint32_t draw() {
 }
 
 void fill(SearchRec& rec, const char* name, uint32_t word, int32_t size, int64_t time) {
-  rec.name = Str(name);
+  rec.name.truncate(0);  // filled in place: no string is built to be copied
+  rec.name += name;
   rec.attr = word;
   rec.size = size;
   rec.time = time;
@@ -76,6 +77,7 @@ int DirRead::open(const ToolPath& path, uint32_t attrmask, SearchDetail detail) 
   }
   OpenDir dir;
   if (int error = OPEN_DIR(path, path.parts.size() - 1, dir)) return error;
+  below_top_ = STRICTLY_BELOW_TOP(path, path.parts.size() - 1);
   dir_path_ = dir.path();
   fd_ = dir.release();
   found_.dirfd = fd_;
@@ -227,11 +229,14 @@ int DirRead::first_of_name(SearchRec& rec) {
 }
 
 int DirRead::first_of_pattern(SearchRec& rec) {
+  bool scan = detail_ == SearchDetail::kSubdirectories;
+  bool dots = !scan && (NAME_MATCHES(pattern_, ".") || NAME_MATCHES(pattern_, ".."));
+  // A directory below the held top was found by its name in another one:
+  // it is not the root, and its status is not needed for that.
   struct stat self;
-  bool known = fstat(fd_, &self) == 0;
-  bool dots = NAME_MATCHES(pattern_, ".") || NAME_MATCHES(pattern_, "..");
-  dots_left_ = dots && detail_ != SearchDetail::kSubdirectories && !(known && is_root(self)) ? 2 : 0;
-  more_ = !(detail_ == SearchDetail::kSubdirectories && known && HOLDS_NO_SUBDIRECTORY(fd_, self));
+  bool known = (scan || (dots && !below_top_)) && fstat(fd_, &self) == 0;
+  dots_left_ = dots && !(known && is_root(self)) ? 2 : 0;
+  more_ = !(scan && known && HOLDS_NO_SUBDIRECTORY(fd_, self));
   if (more_) block_ = std::make_unique_for_overwrite<char[]>(kReadSize);
   return next_entry(rec);
 }

@@ -70,9 +70,10 @@ class DirRead {
   int count(int result);
   bool passes(uint32_t word) const;
 
-  int fd_ = -1;        // -1 also for a directory a scan need not open
-  bool leaf_ = false;  // a directory a scan need not open: nothing to report
-  bool more_ = false;  // entries still to read from the directory
+  int fd_ = -1;             // -1 also for a directory a scan need not open
+  bool leaf_ = false;       // a directory a scan need not open: nothing to report
+  bool below_top_ = false;  // a directory below the held top, not the top itself
+  bool more_ = false;       // entries still to read from the directory
   std::unique_ptr<char[]> block_;
   size_t block_used_ = 0;
   size_t block_next_ = 0;

@@ -361,6 +361,10 @@ bool BORROW_DIR(const ToolPath& path, size_t count, OpenDir& out) {
 
 void STOP_LENDING() { lent() = Lent(); }
 
+bool STRICTLY_BELOW_TOP(const ToolPath& path, size_t count) {
+  return below_top(path, count) && count > top().path.parts.size();
+}
+
 int STAT_BELOW_TOP(const ToolPath& path, size_t count, struct stat& st, int& parent_fd,
                    const std::string*& parent_path) {
   const Top& t = top();

@@ -106,6 +106,10 @@ bool BORROW_DIR(const ToolPath& path, size_t count, OpenDir& out);
 // path may name another directory than the lent one.
 void STOP_LENDING();
 
+// Whether the first count parts of path name a directory below the held
+// top, not the top itself.
+bool STRICTLY_BELOW_TOP(const ToolPath& path, size_t count);
+
 // Lets go of the held top: paths below it are walked as typed again.
 void RELEASE_TOP();
 
