@@ -58,10 +58,25 @@ class Timed {
   std::chrono::steady_clock::time_point start_;
 };
 
+// A block for directory entries, kept by each thread for its next search:
+// a tree's searches follow one another.
+thread_local std::unique_ptr<char[]> t_spare_block;
+
+std::unique_ptr<char[]> take_block() {
+  if (t_spare_block) return std::move(t_spare_block);
+  return std::make_unique_for_overwrite<char[]>(kReadSize);
+}
+
+void give_back(std::unique_ptr<char[]>& block) {
+  if (block && !t_spare_block) t_spare_block = std::move(block);
+  block.reset();
+}
+
 }  // namespace
 
 DirRead::~DirRead() {
   if (fd_ >= 0) close(fd_);
+  give_back(block_);
 }
 
 int DirRead::open(const ToolPath& path, uint32_t attrmask, SearchDetail detail) {
@@ -217,7 +232,7 @@ int DirRead::next_entry(SearchRec& rec) {
     if (report(e->d_name, e->d_type, rec)) return 0;
   }
   more_ = false;
-  block_.reset();
+  give_back(block_);
   return error != 0 ? error : kNoMoreFiles;
 }
 
@@ -237,7 +252,7 @@ int DirRead::first_of_pattern(SearchRec& rec) {
   bool known = (scan || (dots && !below_top_)) && fstat(fd_, &self) == 0;
   dots_left_ = dots && !(known && is_root(self)) ? 2 : 0;
   more_ = !(scan && known && HOLDS_NO_SUBDIRECTORY(fd_, self));
-  if (more_) block_ = std::make_unique_for_overwrite<char[]>(kReadSize);
+  if (more_) block_ = take_block();
   return next_entry(rec);
 }
 

@@ -203,10 +203,10 @@ struct ScanParent {
   void reset() {
     if (fd >= 0) close(fd);
     fd = -1;
-    key.clear();
   }
   uint64_t top = 0;
-  std::string key;
+  ToolPath path;  // its first count parts name the parent
+  size_t count = 0;
   int fd = -1;
   std::string linux_path;
 };
@@ -226,10 +226,13 @@ int open_typed(const ToolPath& path, size_t count, int& fd, std::string& linux_p
   return 0;
 }
 
+// The lender's path and Linux path, which it keeps until it takes its
+// directory back.
 struct Lent {
-  std::string key;
+  const ToolPath* path = nullptr;
+  size_t count = 0;
   int fd = -1;
-  std::string linux_path;
+  const std::string* linux_path = nullptr;
 };
 
 Lent& lent() {
@@ -237,16 +240,12 @@ Lent& lent() {
   return dir;
 }
 
-// The text of the first count parts, as spelled: a borrower must name the
-// directory exactly as the lender did.
-std::string key_of(const ToolPath& path, size_t count) {
-  size_t length = 1;
-  for (size_t i = 0; i < count; ++i) length += 1 + path.parts[i].size();
-  std::string key;
-  key.reserve(length);
-  key += path.absolute ? '\\' : '.';
-  for (size_t i = 0; i < count; ++i) key.append(1, '\\').append(path.parts[i]);
-  return key;
+// Whether the first count parts of a and the first a_count of b are the same
+// directory, as spelled: a borrower must name the directory exactly as the
+// lender did.
+bool same_spelling(const ToolPath& a, size_t count, const ToolPath& b, size_t b_count) {
+  return count == b_count && a.absolute == b.absolute &&
+         std::equal(a.parts.begin(), a.parts.begin() + static_cast<std::ptrdiff_t>(count), b.parts.begin());
 }
 
 }  // namespace
@@ -343,10 +342,7 @@ int FOLLOW_LINK(int dirfd, const std::string& name, int& links, OpenDir& dir, st
 }
 
 void LEND_DIR(const ToolPath& path, size_t count, int fd, const std::string& linux_path) {
-  Lent& dir = lent();
-  dir.key = key_of(path, count);
-  dir.fd = fd;
-  dir.linux_path = linux_path;
+  lent() = Lent{&path, count, fd, &linux_path};
 }
 
 void TAKE_BACK_DIR(int fd) {
@@ -354,8 +350,9 @@ void TAKE_BACK_DIR(int fd) {
 }
 
 bool BORROW_DIR(const ToolPath& path, size_t count, OpenDir& out) {
-  if (lent().fd < 0 || key_of(path, count) != lent().key) return false;
-  out.set(lent().fd, false, lent().linux_path);
+  const Lent& dir = lent();
+  if (dir.fd < 0 || !same_spelling(path, count, *dir.path, dir.count)) return false;
+  out.set(dir.fd, false, *dir.linux_path);
   return true;
 }
 
@@ -380,12 +377,12 @@ int STAT_BELOW_TOP(const ToolPath& path, size_t count, struct stat& st, int& par
   }
   ScanParent& parent = t_scan_parent;
   uint64_t held = g_tops.load(std::memory_order_relaxed);
-  std::string key = key_of(path, count - 1);
-  if (parent.fd < 0 || parent.top != held || parent.key != key) {
+  if (parent.fd < 0 || parent.top != held || !same_spelling(path, count - 1, parent.path, parent.count)) {
     parent.reset();
     if (int error = open_below_top(path, count - 1, parent.fd, parent.linux_path)) return error;
     parent.top = held;
-    parent.key = std::move(key);
+    parent.path = path;
+    parent.count = count - 1;
   }
   if (fstatat(parent.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
   parent_fd = parent.fd;

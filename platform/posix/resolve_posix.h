@@ -95,6 +95,7 @@ constexpr int kMaxLinks = 40;
 // so that a change of an entry the search reported reaches that very
 // directory, in one call. One directory is lent at a time, the latest; a
 // path must spell the directory as the search's mask did to borrow it.
+// REQUIRES: path and linux_path stay as they are until TAKE_BACK_DIR(fd).
 void LEND_DIR(const ToolPath& path, size_t count, int fd, const std::string& linux_path);
 void TAKE_BACK_DIR(int fd);
 

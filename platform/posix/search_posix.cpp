@@ -15,6 +15,7 @@
 namespace zelmo {
 
 struct SearchState {
+  posix::ToolPath path;                       // the mask's parts
   std::unique_ptr<posix::DirRead> read;       // the directory read now
   std::shared_ptr<posix::AheadSearch> ahead;  // or the search read ahead
   posix::FoundEntry ahead_found;              // its entry's name and directory
@@ -75,14 +76,17 @@ int first_read_now(SearchState& s, const posix::ToolPath& path, uint32_t attrmas
 
 int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail detail) {
   FINDCLOSE(rec);
-  posix::ToolPath path;
   // A mask must end with a name: "DIR\" searches for nothing, as on Windows.
   if (mask.ends_with('\\') || mask.ends_with('/')) return ENOENT;
-  if (!posix::PARSE_TOOL_PATH(mask, path) || path.parts.empty()) return ENOENT;
   auto* s = new SearchState;
   rec.state = s;
-  s->ahead = posix::TAKE_AHEAD(mask, attrmask, detail);
-  int error = s->ahead ? first_read_ahead(*s, path, rec) : first_read_now(*s, path, attrmask, detail, rec);
+  // The search keeps its mask's parts: it lends its directory by them.
+  const posix::ToolPath& path = s->path;
+  int error = ENOENT;
+  if (posix::PARSE_TOOL_PATH(mask, s->path) && !path.parts.empty()) {
+    s->ahead = posix::TAKE_AHEAD(mask, attrmask, detail);
+    error = s->ahead ? first_read_ahead(*s, path, rec) : first_read_now(*s, path, attrmask, detail, rec);
+  }
   if (error != 0) FINDCLOSE(rec);
   return error;
 }
