@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -54,6 +56,11 @@ class Pace {
     if (average_ < kStopPerEntry) slow_.store(false, std::memory_order_relaxed);
   }
   bool slow() const { return slow_.load(std::memory_order_relaxed); }
+  void reset() {
+    std::lock_guard<std::mutex> hold(lock_);
+    average_ = 0;
+    slow_.store(false, std::memory_order_relaxed);
+  }
 
  private:
   std::mutex lock_;
@@ -105,6 +112,7 @@ class Pool {
   bool announce(const Str& mask, uint32_t attrmask, SearchDetail detail) {
     if (threads_wanted_ == 0 || announced_.size() >= kAnnounced || !(pace_.slow() || always_)) return false;
     start_threads();
+    if (threads_.empty()) return false;
     auto search = std::make_shared<AheadSearch>(mask, attrmask, detail);
     std::lock_guard<std::mutex> hold(lock_);
     announced_.push_back(std::move(search));
@@ -174,6 +182,7 @@ class Pool {
     stop();
     threads_wanted_ = count;
     always_ = always;
+    pace_.reset();
   }
 
   void note(std::chrono::nanoseconds busy, int entries) { pace_.note(busy, entries); }
@@ -193,7 +202,11 @@ class Pool {
     sigset_t all, before;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
-    for (int i = 0; i < threads_wanted_; ++i) threads_.emplace_back([this] { work(); });
+    try {
+      for (int i = 0; i < threads_wanted_; ++i) threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // The threads started do the work; with none, nothing is announced.
+    }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
 
@@ -242,13 +255,15 @@ class Pool {
     }
     std::vector<Entry> batch;
     batch.reserve(kBatch);
-    while (result == 0) {
+    bool handed = true;  // false once given up: dropped, or the threads stop
+    while (result == 0 && handed) {
       batch.push_back({std::string(rec.name.view()), rec.attr, rec.size, rec.time});
-      if (batch.size() == kBatch && !hand_over(search, batch)) return;
-      result = search.read.next(rec);
+      if (batch.size() == kBatch) handed = hand_over(search, batch);
+      if (handed) result = search.read.next(rec);
     }
-    if (!batch.empty() && !hand_over(search, batch)) return;
-    finish(search, result);
+    if (handed && !batch.empty()) handed = hand_over(search, batch);
+    // A taker still waiting gets what was handed over, then the end.
+    finish(search, handed ? result : ECANCELED);
   }
 
   void work() {

@@ -52,11 +52,14 @@ const std::string& AHEAD_LINUX_PATH(const AheadSearch& search);
 // Stops the reading of a taken search that is not needed any more.
 void AHEAD_END(AheadSearch& search);
 
-// Drops every announced search: after a change of current directory or of
-// held top, a mask may name another directory than it did.
+// Drops every announced search: after a change of current directory, a
+// mask may name another directory than it did.
 void DROP_READ_AHEAD();
 
-// Stops and joins the threads; for the end of the process.
+// Drops every announced search and stops and joins the threads, which start
+// again at the next announcement; for the end of the process and a change
+// of held top. A search taken over and still open keeps what was handed
+// over to it, and then ends with ECANCELED.
 void STOP_READING_AHEAD();
 
 // How many threads read ahead: enough requests in flight for a disk or a
@@ -64,8 +67,8 @@ void STOP_READING_AHEAD();
 constexpr int kReadAheadThreads = 8;
 
 // How many threads read ahead (0: none; the announcements are then
-// refused), and whether they do whatever the disk's pace; for the tests,
-// which run each search both ways.
+// refused), and whether they do whatever the disk's pace, which is measured
+// afresh from then on; for the tests, which run each search both ways.
 void SET_READ_AHEAD_THREADS(int count, bool always);
 
 }  // namespace zelmo::posix

@@ -393,8 +393,9 @@ int STAT_BELOW_TOP(const ToolPath& path, size_t count, struct stat& st, int& par
 void RELEASE_TOP() {
   g_tops.fetch_add(1, std::memory_order_relaxed);
   t_scan_parent.reset();
-  // What was announced below the old top may name other directories now.
-  DROP_READ_AHEAD();
+  // The threads reading ahead find directories from the top: they stop
+  // first, and what was announced below the old top is dropped.
+  STOP_READING_AHEAD();
   if (top().fd >= 0) close(top().fd);
   top() = Top();
 }

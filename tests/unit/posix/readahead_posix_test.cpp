@@ -9,6 +9,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -121,12 +122,23 @@ TEST_F(ReadAhead, ReportsWhatASearchMadeThenReports) {
   }
 }
 
-TEST_F(ReadAhead, AreRefusedWithoutThreadsOrOnADiskThatAnswersFast) {
+// Reading ahead starts where the searches wait for a disk and stops where
+// they no longer do; a search that waited long only once starts nothing.
+TEST_F(ReadAhead, StartsWhereSearchesWaitForTheDiskAndStopsWhereTheyDoNot) {
   posix::SET_READ_AHEAD_THREADS(0, true);
-  EXPECT_FALSE(FIND_AHEAD(masks_[0], 118));
+  EXPECT_FALSE(FIND_AHEAD(masks_[0], 118)) << "no threads";
   posix::SET_READ_AHEAD_THREADS(posix::kReadAheadThreads, false);
-  for (const Str& mask : masks_) search(mask);  // all in memory
-  EXPECT_FALSE(FIND_AHEAD(masks_[0], 118));
+  EXPECT_FALSE(FIND_AHEAD(masks_[0], 118)) << "nothing waited yet";
+  using std::chrono::microseconds;
+  // Directories of ten entries in 300 microseconds each: a disk's pace.
+  for (int i = 0; i < 30; ++i) posix::NOTE_SEARCH_PACE(microseconds(300), 10);
+  ASSERT_TRUE(FIND_AHEAD(masks_[0], 118));
+  EXPECT_EQ(search(masks_[0]).end, kNoMoreFiles);
+  // In 20 microseconds each: a cache in memory.
+  for (int i = 0; i < 100; ++i) posix::NOTE_SEARCH_PACE(microseconds(20), 10);
+  EXPECT_FALSE(FIND_AHEAD(masks_[1], 118));
+  posix::NOTE_SEARCH_PACE(microseconds(50000), 0);
+  EXPECT_FALSE(FIND_AHEAD(masks_[1], 118)) << "one long wait, the process not running";
 }
 
 TEST_F(ReadAhead, FailuresAreThoseOfASearchMadeThen) {
@@ -170,8 +182,13 @@ TEST_F(ReadAhead, SearchesLeftHalfWayLeaveNothingBehind) {
   FINDCLOSE(rec);
   ASSERT_EQ(FINDFIRST(masks_[29], 118, rec), 0);
   posix::STOP_READING_AHEAD();  // as the end of the process does, a search still open
-  EXPECT_EQ(FINDNEXT(rec), 0) << "what was read stays at hand";
+  // What was handed over stays at hand; the rest, if any, is cut short.
+  int reported = 1, end = 0;
+  while ((end = FINDNEXT(rec)) == 0) ++reported;
   FINDCLOSE(rec);
+  EXPECT_TRUE(end == kNoMoreFiles || end == ECANCELED) << end;
+  EXPECT_LE(reported, 31);
+  EXPECT_EQ(end == kNoMoreFiles, reported == 31) << reported;
 }
 
 // A change of an entry of a search read ahead reads the entry afresh
