@@ -252,18 +252,32 @@ bool same_spelling(const ToolPath& a, size_t count, const ToolPath& b, size_t b_
 
 bool PARSE_TOOL_PATH(const Str& path, ToolPath& out) {
   std::string_view text = path.view();
-  out = ToolPath();
-  if (text.find('\0') != std::string_view::npos) return false;
-  if (text.size() >= 2 && text[1] == ':') return false;
-  if (text.size() >= 2 && is_separator(text[0]) && is_separator(text[1])) return false;
+  out.absolute = false;
+  bool names = text.find('\0') == std::string_view::npos && !(text.size() >= 2 && text[1] == ':') &&
+               !(text.size() >= 2 && is_separator(text[0]) && is_separator(text[1]));
+  if (!names) {
+    out.parts.clear();
+    return false;
+  }
   out.absolute = !text.empty() && is_separator(text[0]);
-  out.parts.reserve(static_cast<size_t>(std::count_if(text.begin(), text.end(), is_separator)) + 1);
+  // The parts of an earlier path are written over: a tree's searches follow
+  // one another, and their texts' room is kept.
+  size_t count = 0;
   size_t start = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && !is_separator(text[i])) continue;
-    if (i > start) out.parts.emplace_back(text.substr(start, i - start));
+    if (i > start) {
+      std::string_view part = text.substr(start, i - start);
+      if (count < out.parts.size()) {
+        out.parts[count].assign(part);
+      } else {
+        out.parts.emplace_back(part);
+      }
+      ++count;
+    }
     start = i + 1;
   }
+  out.parts.resize(count);
   return true;
 }
 

@@ -21,12 +21,22 @@ struct SearchState {
   posix::FoundEntry ahead_found;              // its entry's name and directory
   int lent = -1;                              // the directory lent out
 
-  ~SearchState() {
-    if (lent >= 0) posix::TAKE_BACK_DIR(lent);
-    if (ahead) posix::AHEAD_END(*ahead);
-    if (read) posix::NOTE_SEARCH_PACE(read->busy(), read->reported());
-  }
+  ~SearchState();
 };
+
+namespace {
+
+// The parts of the last search's mask, whose room the next one takes.
+thread_local posix::ToolPath t_spare_path;
+
+}  // namespace
+
+SearchState::~SearchState() {
+  if (lent >= 0) posix::TAKE_BACK_DIR(lent);
+  if (ahead) posix::AHEAD_END(*ahead);
+  if (read) posix::NOTE_SEARCH_PACE(read->busy(), read->reported());
+  t_spare_path = std::move(path);
+}
 
 namespace posix {
 
@@ -80,6 +90,7 @@ int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail d
   if (mask.ends_with('\\') || mask.ends_with('/')) return ENOENT;
   auto* s = new SearchState;
   rec.state = s;
+  s->path = std::move(t_spare_path);
   // The search keeps its mask's parts: it lends its directory by them.
   const posix::ToolPath& path = s->path;
   int error = ENOENT;
