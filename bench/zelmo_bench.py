@@ -646,16 +646,18 @@ def bench(args, root, work, trees):
              ("find -printf / listing floor", both(find, floor_list)),
              ("getfattr -R / listing floor", both(getfattr, floor_list))]
 
-    if args.cold == "on" or (args.cold == "auto" and can_drop_caches()):
-        failures += cold_test(args, commands, work, goals, infos, judged, both)
-    else:
-        infos.append(("cold-cache runs", "not run (--cold %s, %s)" % (
-            args.cold, "caches can be dropped" if can_drop_caches() else "not root: caches cannot be dropped")))
+    # Memory and system calls of warm listings: before the cold runs drop
+    # the caches, after which a listing may read ahead.
     if not args.no_memory:
         failures += memory_test(args, root, zelmo, env, work, trees, goals)
     if not args.no_strace:
         failures += syscall_test(tree, [zelmo, mask, "/S", "+" + tool_path(out("list.txt"))], out("list.txt"),
                                  env, env_tty, work, goals, infos)
+    if args.cold == "on" or (args.cold == "auto" and can_drop_caches()):
+        failures += cold_test(args, commands, work, goals, infos, judged, both)
+    else:
+        infos.append(("cold-cache runs", "not run (--cold %s, %s)" % (
+            args.cold, "caches can be dropped" if can_drop_caches() else "not root: caches cannot be dropped")))
     if args.wine == "on" or (args.wine == "auto" and shutil.which("wine") and os.path.exists(args.win_exe)):
         failures += wine_test(args, root, zelmo, env, work, trees, infos)
     else:

@@ -16,7 +16,6 @@ namespace zelmo::posix {
 
 namespace {
 
-constexpr size_t kReadSize = 32 * 1024;  // bytes of directory entries per read
 constexpr uint32_t kFiltered = kHidden | kSystem | kDirectory;
 constexpr uint32_t kSampled = 4;  // one entry in so many is timed
 
@@ -59,12 +58,13 @@ class Timed {
 };
 
 // A block for directory entries, kept by each thread for its next search:
-// a tree's searches follow one another.
+// a tree's searches follow one another. A thread reads with blocks of one
+// size.
 thread_local std::unique_ptr<char[]> t_spare_block;
 
-std::unique_ptr<char[]> take_block() {
+std::unique_ptr<char[]> take_block(size_t size) {
   if (t_spare_block) return std::move(t_spare_block);
-  return std::make_unique_for_overwrite<char[]>(kReadSize);
+  return std::make_unique_for_overwrite<char[]>(size);
 }
 
 void give_back(std::unique_ptr<char[]>& block) {
@@ -193,7 +193,7 @@ const dirent64* DirRead::read_entry(int& error) {
     ssize_t n;
     Timed timed(busy_);
     do {
-      n = getdents64(fd_, block_.get(), kReadSize);
+      n = getdents64(fd_, block_.get(), read_size_);
     } while (n < 0 && errno == EINTR);
     if (n <= 0) {
       if (n < 0) error = errno;
@@ -252,7 +252,7 @@ int DirRead::first_of_pattern(SearchRec& rec) {
   bool known = (scan || (dots && !below_top_)) && fstat(fd_, &self) == 0;
   dots_left_ = dots && !(known && is_root(self)) ? 2 : 0;
   more_ = !(scan && known && HOLDS_NO_SUBDIRECTORY(fd_, self));
-  if (more_) block_ = take_block();
+  if (more_) block_ = take_block(read_size_);
   return next_entry(rec);
 }
 

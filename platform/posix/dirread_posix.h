@@ -28,9 +28,14 @@
 
 namespace zelmo::posix {
 
+// Bytes of directory entries per read: a search of the main thread's, and
+// one of a thread that reads ahead, of which several read at once.
+inline constexpr size_t kReadSize = 32 * 1024;
+inline constexpr size_t kAheadReadSize = 8 * 1024;
+
 class DirRead {
  public:
-  DirRead() = default;
+  explicit DirRead(size_t read_size = kReadSize) : read_size_(read_size) {}
   DirRead(const DirRead&) = delete;
   DirRead& operator=(const DirRead&) = delete;
   ~DirRead();
@@ -70,6 +75,7 @@ class DirRead {
   int count(int result);
   bool passes(uint32_t word) const;
 
+  size_t read_size_;
   int fd_ = -1;             // -1 also for a directory a scan need not open
   bool leaf_ = false;       // a directory a scan need not open: nothing to report
   bool below_top_ = false;  // a directory below the held top, not the top itself

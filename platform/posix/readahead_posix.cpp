@@ -92,7 +92,7 @@ class AheadSearch {
   const SearchDetail detail;
   // The reading; only its thread touches it, but for its directory, which
   // is fixed before the first entry is handed over.
-  DirRead read;
+  DirRead read{kAheadReadSize};
 
   // Under the pool's lock.
   bool begun = false;     // a thread has taken it up
