@@ -158,19 +158,14 @@ bool DirRead::full_word(const char* name, uint32_t& word, int32_t& size, int64_t
 bool DirRead::report(const char* name, unsigned char known, SearchRec& rec) {
   if (known == DT_DIR && (attrmask_ & kDirectory) == 0) return false;
   if (detail_ == SearchDetail::kSubdirectories && known != DT_DIR && known != DT_UNKNOWN) return false;
-  // One entry in kSampled, drawn at random, is timed and stands for them
-  // all: reading the clock for every entry would cost more than a cached
-  // entry's system calls, and a fixed choice would meet the entries that
-  // wait (the first of a directory) never or always.
+  // One entry in kSampled, drawn at random, is timed: reading the clock for
+  // every entry would cost more than a cached entry's system calls, and a
+  // fixed choice would meet the entries that wait (the first of a
+  // directory) never or always.
   if (draw() % kSampled != 0) return read_entry_word(name, known, rec);
-  std::chrono::nanoseconds taken{0};
-  bool reported;
-  {
-    Timed timed(taken);
-    reported = read_entry_word(name, known, rec);
-  }
-  busy_ += taken * kSampled;
-  return reported;
+  ++timed_entries_;
+  Timed timed(busy_);
+  return read_entry_word(name, known, rec);
 }
 
 bool DirRead::read_entry_word(const char* name, unsigned char known, SearchRec& rec) {
@@ -207,14 +202,7 @@ const dirent64* DirRead::read_entry(int& error) {
   return e;
 }
 
-int DirRead::next(SearchRec& rec) { return count(next_entry(rec)); }
-
-int DirRead::count(int result) {
-  if (result == 0) ++reported_;
-  return result;
-}
-
-int DirRead::next_entry(SearchRec& rec) {
+int DirRead::next(SearchRec& rec) {
   while (dots_left_ > 0) {
     const char* name = dots_left_-- == 2 ? "." : "..";
     if (NAME_MATCHES(pattern_, name) && passes(kDirectory)) {
@@ -253,12 +241,12 @@ int DirRead::first_of_pattern(SearchRec& rec) {
   dots_left_ = dots && !(known && is_root(self)) ? 2 : 0;
   more_ = !(scan && known && HOLDS_NO_SUBDIRECTORY(fd_, self));
   if (more_) block_ = take_block(read_size_);
-  return next_entry(rec);
+  return next(rec);
 }
 
 int DirRead::first(SearchRec& rec) {
   if (leaf_) return kNoMoreFiles;
-  return count(pattern_has_wildcards() ? first_of_pattern(rec) : first_of_name(rec));
+  return pattern_has_wildcards() ? first_of_pattern(rec) : first_of_name(rec);
 }
 
 }  // namespace zelmo::posix

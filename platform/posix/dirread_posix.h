@@ -57,10 +57,10 @@ class DirRead {
   const FoundEntry& found() const { return found_; }
 
   // The time spent so far in opening and reading the directory and in
-  // reading its entries' words (sampled), and the entries reported: how fast
-  // the disk answered this reading.
+  // reading the words of the entries timed, a sample of them: how fast the
+  // disk answered this reading.
   std::chrono::nanoseconds busy() const { return busy_; }
-  int reported() const { return reported_; }
+  int timed_entries() const { return timed_entries_; }
 
  private:
   bool name_and_type(const char* name, unsigned char known, uint32_t& word);
@@ -71,8 +71,6 @@ class DirRead {
   int open_for_scan(const ToolPath& path);
   int first_of_name(SearchRec& rec);
   int first_of_pattern(SearchRec& rec);
-  int next_entry(SearchRec& rec);
-  int count(int result);
   bool passes(uint32_t word) const;
 
   size_t read_size_;
@@ -91,7 +89,7 @@ class DirRead {
   std::string full_path_;
   FoundEntry found_;
   std::chrono::nanoseconds busy_{0};
-  int reported_ = 0;
+  int timed_entries_ = 0;
 };
 
 }  // namespace zelmo::posix

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,41 +31,55 @@ constexpr size_t kAnnounced = 32;
 constexpr size_t kHeldEntries = 256;
 // Entries a thread reads before it hands them over.
 constexpr size_t kBatch = 16;
-// A cache in memory gives a directory's entries and what each holds in a
-// few microseconds each; a disk makes a share of them wait for a request of
-// tens of microseconds and more. Reading ahead starts when the latest
-// searches took this long for each entry (the directory itself counted as
-// one more), and stops when they take less than the second.
-constexpr double kStartPerEntry = 8000;  // nanoseconds
-constexpr double kStopPerEntry = 4000;
-// No entry counts for more than this: a search that waited long only while
-// the process was not running weighs no more than one that met a disk.
-constexpr double kMostPerEntry = 50000;
-// The measure follows about so many of the latest entries.
-constexpr double kMeasuredEntries = 256;
+// A cache in memory gives a directory and its entries in a few
+// microseconds each; a disk makes the search wait for tens of microseconds
+// and more once it needs a block it has not read: a search whose timed
+// parts took longer than the first figure and the second for each entry
+// timed waited. Reading ahead starts when this share of the latest searches
+// waited, and stops when it falls below the second. A search that waited
+// only because the process was not running meanwhile is rare, and even a
+// burst of them is a small share of so many.
+constexpr std::chrono::microseconds kWaitedBase{50};
+constexpr std::chrono::microseconds kWaitedPerEntry{3};
+constexpr double kStartShare = 0.3;
+constexpr double kStopShare = 0.1;
+// The share follows about so many of the latest searches.
+constexpr double kMeasuredSearches = 64;
 
-// How fast the disk answers: the time the latest searches took for each
-// entry, the older ones weighing less and less.
+// Whether this thread blocked, as a wait for a disk does, since it was last
+// asked: a search that took long only because other work had the processor
+// did not block.
+bool blocked_since_asked() {
+  thread_local long before = 0;
+  rusage usage;
+  if (getrusage(RUSAGE_THREAD, &usage) != 0) return true;
+  bool blocked = usage.ru_nvcsw > before;
+  before = usage.ru_nvcsw;
+  return blocked;
+}
+
+// How fast the disk answers: the share of the latest searches that waited
+// for it, the older ones weighing less and less.
 class Pace {
  public:
-  void note(std::chrono::nanoseconds busy, int entries) {
-    double units = entries + 1;
-    double per_entry = std::min(static_cast<double>(busy.count()) / units, kMostPerEntry);
+  void note(std::chrono::nanoseconds busy, int timed_entries, bool check_blocked) {
+    bool waited = busy > kWaitedBase + kWaitedPerEntry * timed_entries;
+    if (waited && check_blocked) waited = blocked_since_asked();
     std::lock_guard<std::mutex> hold(lock_);
-    average_ += (per_entry - average_) * std::min(1.0, units / kMeasuredEntries);
-    if (average_ > kStartPerEntry) slow_.store(true, std::memory_order_relaxed);
-    if (average_ < kStopPerEntry) slow_.store(false, std::memory_order_relaxed);
+    share_ += ((waited ? 1.0 : 0.0) - share_) / kMeasuredSearches;
+    if (share_ > kStartShare) slow_.store(true, std::memory_order_relaxed);
+    if (share_ < kStopShare) slow_.store(false, std::memory_order_relaxed);
   }
   bool slow() const { return slow_.load(std::memory_order_relaxed); }
   void reset() {
     std::lock_guard<std::mutex> hold(lock_);
-    average_ = 0;
+    share_ = 0;
     slow_.store(false, std::memory_order_relaxed);
   }
 
  private:
   std::mutex lock_;
-  double average_ = 0;
+  double share_ = 0;
   std::atomic<bool> slow_{false};
 };
 
@@ -185,7 +200,7 @@ class Pool {
     pace_.reset();
   }
 
-  void note(std::chrono::nanoseconds busy, int entries) { pace_.note(busy, entries); }
+  void note(std::chrono::nanoseconds busy, int timed_entries) { pace_.note(busy, timed_entries, true); }
 
  private:
   // Under lock_.
@@ -238,7 +253,8 @@ class Pool {
   }
 
   void finish(AheadSearch& search, int end) {
-    pace_.note(search.read.busy(), search.read.reported());
+    // A thread that reads ahead blocks between searches too: its time tells.
+    pace_.note(search.read.busy(), search.read.timed_entries(), false);
     std::lock_guard<std::mutex> hold(lock_);
     search.finished = true;
     search.end = end;
@@ -312,6 +328,6 @@ void STOP_READING_AHEAD() { pool().stop(); }
 
 void SET_READ_AHEAD_THREADS(int count, bool always) { pool().set_threads(count, always); }
 
-void NOTE_SEARCH_PACE(std::chrono::nanoseconds busy, int entries) { pool().note(busy, entries); }
+void NOTE_SEARCH_PACE(std::chrono::nanoseconds busy, int timed_entries) { pool().note(busy, timed_entries); }
 
 }  // namespace zelmo::posix

@@ -27,9 +27,12 @@ class AheadSearch;
 // share out system calls at a cost higher than the calls.
 bool ANNOUNCE_SEARCH(const Str& mask, uint32_t attrmask, SearchDetail detail);
 
-// Tells how long the reading of a search made now took (DirRead's busy
-// time) for how many entries: the measure of how fast the disk answers.
-void NOTE_SEARCH_PACE(std::chrono::nanoseconds busy, int entries);
+// Tells how long the timed parts of the reading of a search made now took
+// (DirRead's busy time) with how many entries timed: the measure of how fast
+// the disk answers. A search that took long counts as one that waited for
+// the disk only where the calling thread blocked meanwhile (or since it last
+// told of such a search).
+void NOTE_SEARCH_PACE(std::chrono::nanoseconds busy, int timed_entries);
 
 // The announced search of mask, attrmask and detail, taken out of the
 // read-ahead by the search that makes it now; the searches announced before

@@ -34,7 +34,7 @@ thread_local posix::ToolPath t_spare_path;
 SearchState::~SearchState() {
   if (lent >= 0) posix::TAKE_BACK_DIR(lent);
   if (ahead) posix::AHEAD_END(*ahead);
-  if (read) posix::NOTE_SEARCH_PACE(read->busy(), read->reported());
+  if (read) posix::NOTE_SEARCH_PACE(read->busy(), read->timed_entries());
   t_spare_path = std::move(path);
 }
 
