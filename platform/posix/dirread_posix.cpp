@@ -144,9 +144,8 @@ bool DirRead::name_and_type(const char* name, unsigned char known, uint32_t& wor
 // The whole word of an entry, and what was read of it kept in found_.
 bool DirRead::full_word(const char* name, uint32_t& word, int32_t& size, int64_t& time) {
   if (fstatat(fd_, name, &found_.st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  full_path_.assign(dir_path_).append("/").append(name);
   found_.store = ENTRY_STORE(fd_, name, found_.st);
-  word = ENTRY_WORD(fd_, name, full_path_, found_.st, found_.store, &found_.stored);
+  word = ENTRY_WORD(fd_, name, dir_path_, found_.st, found_.store, &found_.stored);
   found_.read = true;
   if (S_ISREG(found_.st.st_mode)) size = int32_t(uint32_t(found_.st.st_size));
   time = found_.st.st_mtime;

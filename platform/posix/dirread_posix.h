@@ -86,7 +86,6 @@ class DirRead {
   uint32_t attrmask_ = 0;
   SearchDetail detail_ = SearchDetail::kFull;
   int dots_left_ = 0;  // "." and ".." still to report, ahead of the rest
-  std::string full_path_;
   FoundEntry found_;
   std::chrono::nanoseconds busy_{0};
   int timed_entries_ = 0;

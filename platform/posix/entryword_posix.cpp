@@ -9,7 +9,7 @@
 
 namespace zelmo::posix {
 
-uint32_t ENTRY_WORD(int dirfd, const char* name, const std::string& full_path, const struct stat& st,
+uint32_t ENTRY_WORD(int dirfd, const char* name, const std::string& dir_path, const struct stat& st,
                     Store store, StoredValue* kept) {
   StoredValue own;
   StoredValue& read = kept != nullptr ? *kept : own;
@@ -29,18 +29,19 @@ uint32_t ENTRY_WORD(int dirfd, const char* name, const std::string& full_path, c
   facts.directory = S_ISDIR(st.st_mode);
   // Only regular files and directories hold attributes.
   if (!facts.regular && !facts.directory) return SHOWN_WORD(facts, DosAttrib());
-  if (store != Store::kSamba) return NATIVE_ENTRY_WORD(store, dirfd, name, full_path, st);
+  if (store != Store::kSamba) return NATIVE_ENTRY_WORD(store, dirfd, name, dir_path, st);
   DosAttrib stored;
-  std::string path_value;
-  auto get = [&](void* buffer, size_t size) {
-    return lgetxattr(full_path.c_str(), kDosAttribName, buffer, size);
-  };
   read.got = GET_VALUE_AT(dirfd, name, kDosAttribName, read.value);
   if (read.got == 0) {
     stored = DECODE_DOSATTRIB(read.value);
-  } else if (read.got == ENOSYS && READ_VALUE(get, path_value) == 0) {
+  } else if (read.got == ENOSYS) {
     // Read by path: shown, but never the ground of a write.
-    stored = DECODE_DOSATTRIB(path_value);
+    std::string full_path = dir_path + "/" + name;
+    std::string path_value;
+    auto get = [&](void* buffer, size_t size) {
+      return lgetxattr(full_path.c_str(), kDosAttribName, buffer, size);
+    };
+    if (READ_VALUE(get, path_value) == 0) stored = DECODE_DOSATTRIB(path_value);
   }
   return SHOWN_WORD(facts, stored);
 }

@@ -49,12 +49,13 @@ struct StoredValue {
 };
 
 // The word of the entry name in directory dirfd, whose status st was read
-// without following links, read from store (ENTRY_STORE); full_path is its
-// Linux path, for the value where the kernel cannot read it through dirfd.
+// without following links, read from store (ENTRY_STORE); dir_path is the
+// directory's Linux path, for the value where the kernel cannot read it
+// through dirfd.
 // A symbolic link gets kReparsePoint, and Directory when it leads to one.
 // With kept, also what was read of user.DOSATTRIB (got ENOSYS where nothing
 // was read through dirfd).
-uint32_t ENTRY_WORD(int dirfd, const char* name, const std::string& full_path, const struct stat& st,
+uint32_t ENTRY_WORD(int dirfd, const char* name, const std::string& dir_path, const struct stat& st,
                     Store store, StoredValue* kept = nullptr);
 
 }  // namespace zelmo::posix

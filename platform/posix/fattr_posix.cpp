@@ -46,7 +46,7 @@ int GETFATTR(const Str& name, uint32_t& attr) {
   struct stat st;
   if (int error = posix::LOCATE(name, dir, entry, &st)) return error;
   posix::Store store = posix::ENTRY_STORE(dir.fd(), entry.c_str(), st);
-  attr = posix::ENTRY_WORD(dir.fd(), entry.c_str(), dir.path() + "/" + entry, st, store);
+  attr = posix::ENTRY_WORD(dir.fd(), entry.c_str(), dir.path(), st, store);
   return 0;
 }
 
