@@ -9,6 +9,13 @@
 
 namespace zelmo::posix {
 
+const std::string& ENTRY_PATH(const std::string& dir_path, const char* name) {
+  // Kept by each thread: a kernel without the calls through a directory
+  // needs a path for every entry.
+  thread_local std::string path;
+  return path.assign(dir_path).append("/").append(name);
+}
+
 uint32_t ENTRY_WORD(int dirfd, const char* name, const std::string& dir_path, const struct stat& st,
                     Store store, StoredValue* kept) {
   StoredValue own;
@@ -36,7 +43,7 @@ uint32_t ENTRY_WORD(int dirfd, const char* name, const std::string& dir_path, co
     stored = DECODE_DOSATTRIB(read.value);
   } else if (read.got == ENOSYS) {
     // Read by path: shown, but never the ground of a write.
-    std::string full_path = dir_path + "/" + name;
+    const std::string& full_path = ENTRY_PATH(dir_path, name);
     std::string path_value;
     auto get = [&](void* buffer, size_t size) {
       return lgetxattr(full_path.c_str(), kDosAttribName, buffer, size);

@@ -55,6 +55,10 @@ struct StoredValue {
 // A symbolic link gets kReparsePoint, and Directory when it leads to one.
 // With kept, also what was read of user.DOSATTRIB (got ENOSYS where nothing
 // was read through dirfd).
+// The Linux path of entry name of the directory at dir_path, for the calls
+// that take only a path; valid until this thread's next call.
+const std::string& ENTRY_PATH(const std::string& dir_path, const char* name);
+
 uint32_t ENTRY_WORD(int dirfd, const char* name, const std::string& dir_path, const struct stat& st,
                     Store store, StoredValue* kept = nullptr);
 

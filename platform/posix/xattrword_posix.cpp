@@ -24,7 +24,7 @@ uint32_t XATTR_ENTRY_WORD(Store store, int dirfd, const char* name, const std::s
   std::string value;
   int got = GET_VALUE_AT(dirfd, name, xattr, value);
   if (got == ENOSYS) {
-    std::string full_path = dir_path + "/" + name;
+    const std::string& full_path = ENTRY_PATH(dir_path, name);
     auto get = [&](void* buffer, size_t size) { return lgetxattr(full_path.c_str(), xattr, buffer, size); };
     got = READ_VALUE(get, value);
   }
