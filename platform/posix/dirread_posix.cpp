@@ -184,11 +184,14 @@ bool DirRead::read_entry_word(const char* name, unsigned char known, SearchRec& 
 const dirent64* DirRead::read_entry(int& error) {
   error = 0;
   if (block_next_ >= block_used_) {
+    // The first read is timed: the one that waits for a directory's block.
+    auto start =
+        block_used_ == 0 ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
     ssize_t n;
-    Timed timed(busy_);
     do {
       n = getdents64(fd_, block_.get(), read_size_);
     } while (n < 0 && errno == EINTR);
+    if (block_used_ == 0) busy_ += std::chrono::steady_clock::now() - start;
     if (n <= 0) {
       if (n < 0) error = errno;
       return nullptr;

@@ -62,24 +62,25 @@ bool blocked_since_asked() {
 // for it, the older ones weighing less and less.
 class Pace {
  public:
+  // Told of by the threads that read ahead too: an update lost to a race
+  // only blurs the measure.
   void note(std::chrono::nanoseconds busy, int timed_entries, bool check_blocked) {
     bool waited = busy > kWaitedBase + kWaitedPerEntry * timed_entries;
     if (waited && check_blocked) waited = blocked_since_asked();
-    std::lock_guard<std::mutex> hold(lock_);
-    share_ += ((waited ? 1.0 : 0.0) - share_) / kMeasuredSearches;
-    if (share_ > kStartShare) slow_.store(true, std::memory_order_relaxed);
-    if (share_ < kStopShare) slow_.store(false, std::memory_order_relaxed);
+    double share = share_.load(std::memory_order_relaxed);
+    share += ((waited ? 1.0 : 0.0) - share) / kMeasuredSearches;
+    share_.store(share, std::memory_order_relaxed);
+    if (share > kStartShare) slow_.store(true, std::memory_order_relaxed);
+    if (share < kStopShare) slow_.store(false, std::memory_order_relaxed);
   }
   bool slow() const { return slow_.load(std::memory_order_relaxed); }
   void reset() {
-    std::lock_guard<std::mutex> hold(lock_);
-    share_ = 0;
+    share_.store(0, std::memory_order_relaxed);
     slow_.store(false, std::memory_order_relaxed);
   }
 
  private:
-  std::mutex lock_;
-  double share_ = 0;
+  std::atomic<double> share_{0};
   std::atomic<bool> slow_{false};
 };
 
