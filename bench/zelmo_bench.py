@@ -316,10 +316,11 @@ def tool_path(linux_path, drive=""):
 # ---------------------------------------------------------- the timing
 
 
-def time_commands(commands, runs, work):
-    """A warm-up round, then `runs` rounds, each running every command once in
-    the given order. A command that fails is dropped from later rounds."""
-    for round_no in range(runs + 1):
+def time_commands(commands, runs, work, warmups=1):
+    """Warm-up rounds (the first also checks what each command did), then
+    `runs` rounds, each running every command once in the given order. A
+    command that fails is dropped from later rounds."""
+    for round_no in range(1 - warmups, runs + 1):
         for cmd in commands:
             if cmd.failure:
                 continue
@@ -328,8 +329,8 @@ def time_commands(commands, runs, work):
                 cmd.failure = outcome.detail
                 log("  FAILED  %s: %s" % (cmd.name, outcome.detail))
                 continue
-            if round_no == 0:
-                problem = cmd.check() if cmd.check else None
+            if round_no <= 0:
+                problem = cmd.check() if cmd.check and round_no == 1 - warmups else None
                 if problem:
                     cmd.failure = problem
                     log("  FAILED  %s: %s" % (cmd.name, problem))
@@ -339,6 +340,8 @@ def time_commands(commands, runs, work):
             cmd.cpu.append(outcome.cpu)
         if round_no == 0:
             log("  warm-up done")
+        elif round_no < 0:
+            continue
         else:
             log("  round %d of %d done" % (round_no, runs))
 
@@ -735,7 +738,9 @@ def memory_test(args, root, zelmo, env, work, trees, goals):
         cmd = Command("zelmo listing, %s directories" % num(dirs),
                       [zelmo, tool_path(tree.top) + "\\*.*", "/S", "+" + tool_path(target)], env, work,
                       out=target, check=check_entry_lines(target, tree.entries))
-        time_commands([cmd], args.mem_runs, work)
+        # Two warm-ups: a big tree that a cold run left out of memory needs
+        # more than one listing to be back in it.
+        time_commands([cmd], args.mem_runs, work, warmups=2)
         if cmd.failure:
             failures.append("%s (%s)" % (cmd.name, cmd.failure))
             peaks.append(None)

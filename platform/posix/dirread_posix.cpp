@@ -1,6 +1,7 @@
 #include "platform/posix/dirread_posix.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,17 +18,6 @@ namespace zelmo::posix {
 namespace {
 
 constexpr uint32_t kFiltered = kHidden | kSystem | kDirectory;
-constexpr uint32_t kSampled = 4;  // one entry in so many is timed
-
-// A draw of a cheap generator (xorshift), one per thread.
-uint32_t draw() {
-  thread_local uint32_t state = 0x9E3779B9u;
-  state ^= state << 13;
-  state ^= state >> 17;
-  state ^= state << 5;
-  return state;
-}
-
 void fill(SearchRec& rec, const char* name, uint32_t word, int32_t size, int64_t time) {
   rec.name.truncate(0);  // filled in place: no string is built to be copied
   rec.name += name;
@@ -43,19 +33,6 @@ bool is_root(const struct stat& self) {
   static bool known = stat("/", &root) == 0;
   return known && self.st_dev == root.st_dev && self.st_ino == root.st_ino;
 }
-
-// Adds the time from start on to busy.
-class Timed {
- public:
-  explicit Timed(std::chrono::nanoseconds& busy) : busy_(busy), start_(std::chrono::steady_clock::now()) {}
-  ~Timed() { busy_ += std::chrono::steady_clock::now() - start_; }
-  Timed(const Timed&) = delete;
-  Timed& operator=(const Timed&) = delete;
-
- private:
-  std::chrono::nanoseconds& busy_;
-  std::chrono::steady_clock::time_point start_;
-};
 
 // A block for directory entries, kept by each thread for its next search:
 // a tree's searches follow one another. A thread reads with blocks of one
@@ -79,8 +56,16 @@ DirRead::~DirRead() {
   give_back(block_);
 }
 
-int DirRead::open(const ToolPath& path, uint32_t attrmask, SearchDetail detail) {
-  Timed timed(busy_);
+// The switches this thread made because it blocked, waiting for a disk or
+// anything else; -1 where they cannot be read.
+long voluntary_switches() {
+  rusage usage;
+  return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nvcsw : -1;
+}
+
+int DirRead::open(const ToolPath& path, uint32_t attrmask, SearchDetail detail, bool probe) {
+  start_ = std::chrono::steady_clock::now();
+  switches_before_ = probe ? voluntary_switches() : -1;
   pattern_ = path.parts.back();
   attrmask_ = attrmask;
   // Names and types suffice only where no entry is skipped for Hidden or System.
@@ -157,17 +142,6 @@ bool DirRead::full_word(const char* name, uint32_t& word, int32_t& size, int64_t
 bool DirRead::report(const char* name, unsigned char known, SearchRec& rec) {
   if (known == DT_DIR && (attrmask_ & kDirectory) == 0) return false;
   if (detail_ == SearchDetail::kSubdirectories && known != DT_DIR && known != DT_UNKNOWN) return false;
-  // One entry in kSampled, drawn at random, is timed: reading the clock for
-  // every entry would cost more than a cached entry's system calls, and a
-  // fixed choice would meet the entries that wait (the first of a
-  // directory) never or always.
-  if (draw() % kSampled != 0) return read_entry_word(name, known, rec);
-  ++timed_entries_;
-  Timed timed(busy_);
-  return read_entry_word(name, known, rec);
-}
-
-bool DirRead::read_entry_word(const char* name, unsigned char known, SearchRec& rec) {
   uint32_t word = 0;
   int32_t size = 0;
   int64_t time = 0;
@@ -180,25 +154,26 @@ bool DirRead::read_entry_word(const char* name, unsigned char known, SearchRec& 
   return true;
 }
 
+// Reads the next block of entries; false at the end of the directory, or
+// with error set after a failed read.
+bool DirRead::read_block(int& error) {
+  ssize_t n;
+  do {
+    n = getdents64(fd_, block_.get(), read_size_);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    if (n < 0) error = errno;
+    return false;
+  }
+  block_used_ = size_t(n);
+  block_next_ = 0;
+  return true;
+}
+
 // The next entry of the directory, or nullptr at its end; error tells a failed read.
 const dirent64* DirRead::read_entry(int& error) {
   error = 0;
-  if (block_next_ >= block_used_) {
-    // The first read is timed: the one that waits for a directory's block.
-    auto start =
-        block_used_ == 0 ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
-    ssize_t n;
-    do {
-      n = getdents64(fd_, block_.get(), read_size_);
-    } while (n < 0 && errno == EINTR);
-    if (block_used_ == 0) busy_ += std::chrono::steady_clock::now() - start;
-    if (n <= 0) {
-      if (n < 0) error = errno;
-      return nullptr;
-    }
-    block_used_ = size_t(n);
-    block_next_ = 0;
-  }
+  if (block_next_ >= block_used_ && !read_block(error)) return nullptr;
   const auto* e = reinterpret_cast<const dirent64*>(block_.get() + block_next_);
   block_next_ += e->d_reclen;
   return e;
@@ -214,16 +189,15 @@ int DirRead::next(SearchRec& rec) {
       return 0;
     }
   }
-  if (!more_) return kNoMoreFiles;
-  int error = 0;
-  while (const dirent64* e = read_entry(error)) {
+  if (!more_) return read_error_ != 0 ? read_error_ : kNoMoreFiles;
+  while (const dirent64* e = read_entry(read_error_)) {
     std::string_view name = e->d_name;
     if (name == "." || name == ".." || !NAME_MATCHES(pattern_, name)) continue;
     if (report(e->d_name, e->d_type, rec)) return 0;
   }
   more_ = false;
   give_back(block_);
-  return error != 0 ? error : kNoMoreFiles;
+  return read_error_ != 0 ? read_error_ : kNoMoreFiles;
 }
 
 // A name without wildcards names one entry, found as any path part is.
@@ -242,13 +216,26 @@ int DirRead::first_of_pattern(SearchRec& rec) {
   bool known = (scan || (dots && !below_top_)) && fstat(fd_, &self) == 0;
   dots_left_ = dots && !(known && is_root(self)) ? 2 : 0;
   more_ = !(scan && known && HOLDS_NO_SUBDIRECTORY(fd_, self));
-  if (more_) block_ = take_block(read_size_);
+  if (more_) {
+    // The directory's first block is read now, ahead of "." and "..": the
+    // time to the first entry then tells whether the disk made it wait.
+    block_ = take_block(read_size_);
+    if (!read_block(read_error_)) {
+      more_ = false;
+      give_back(block_);
+    }
+  }
   return next(rec);
 }
 
 int DirRead::first(SearchRec& rec) {
-  if (leaf_) return kNoMoreFiles;
-  return pattern_has_wildcards() ? first_of_pattern(rec) : first_of_name(rec);
+  int result = leaf_ ? kNoMoreFiles : pattern_has_wildcards() ? first_of_pattern(rec) : first_of_name(rec);
+  first_time_ = std::chrono::steady_clock::now() - start_;
+  if (switches_before_ >= 0) {
+    long after = voluntary_switches();
+    blocked_ = after < 0 ? -1 : after > switches_before_ ? 1 : 0;
+  }
+  return result;
 }
 
 }  // namespace zelmo::posix

@@ -41,9 +41,11 @@ class DirRead {
   ~DirRead();
 
   // Opens the directory of the first parts of path, all but the last, which
-  // is the pattern. 0 or the error of the opening.
+  // is the pattern. 0 or the error of the opening. With probe, whether the
+  // thread blocked until the first entry is read too (a system call more
+  // before and after).
   // REQUIRES: path.parts is not empty.
-  int open(const ToolPath& path, uint32_t attrmask, SearchDetail detail);
+  int open(const ToolPath& path, uint32_t attrmask, SearchDetail detail, bool probe = false);
   // The directory open, or -1 where a tree scan did not need to open it.
   int fd() const { return fd_; }
   const std::string& linux_path() const { return dir_path_; }
@@ -56,17 +58,18 @@ class DirRead {
   int next(SearchRec& rec);
   const FoundEntry& found() const { return found_; }
 
-  // The time spent so far in opening and reading the directory and in
-  // reading the words of the entries timed, a sample of them: how fast the
-  // disk answered this reading.
-  std::chrono::nanoseconds busy() const { return busy_; }
-  int timed_entries() const { return timed_entries_; }
+  // How fast the disk answered this reading, once first has returned: the
+  // time from open to the first entry (the directory found, its first block
+  // and its first entry read), and whether the thread blocked meanwhile (1)
+  // or not (0); -1 where that was not probed.
+  std::chrono::nanoseconds first_time() const { return first_time_; }
+  int blocked() const { return blocked_; }
 
  private:
   bool name_and_type(const char* name, unsigned char known, uint32_t& word);
   bool full_word(const char* name, uint32_t& word, int32_t& size, int64_t& time);
   bool report(const char* name, unsigned char known, SearchRec& rec);
-  bool read_entry_word(const char* name, unsigned char known, SearchRec& rec);
+  bool read_block(int& error);
   const dirent64* read_entry(int& error);
   int open_for_scan(const ToolPath& path);
   int first_of_name(SearchRec& rec);
@@ -87,8 +90,11 @@ class DirRead {
   SearchDetail detail_ = SearchDetail::kFull;
   int dots_left_ = 0;  // "." and ".." still to report, ahead of the rest
   FoundEntry found_;
-  std::chrono::nanoseconds busy_{0};
-  int timed_entries_ = 0;
+  std::chrono::steady_clock::time_point start_;
+  long switches_before_ = -1;
+  std::chrono::nanoseconds first_time_{0};
+  int blocked_ = -1;
+  int read_error_ = 0;  // of the read that ended the directory
 };
 
 }  // namespace zelmo::posix

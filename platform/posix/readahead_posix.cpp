@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,32 +30,17 @@ constexpr size_t kAnnounced = 32;
 constexpr size_t kHeldEntries = 256;
 // Entries a thread reads before it hands them over.
 constexpr size_t kBatch = 16;
-// A cache in memory gives a directory and its entries in a few
-// microseconds each; a disk makes the search wait for tens of microseconds
-// and more once it needs a block it has not read: a search whose timed
-// parts took longer than the first figure and the second for each entry
-// timed waited. Reading ahead starts when this share of the latest searches
-// waited, and stops when it falls below the second. A search that waited
-// only because the process was not running meanwhile is rare, and even a
-// burst of them is a small share of so many.
-constexpr std::chrono::microseconds kWaitedBase{50};
-constexpr std::chrono::microseconds kWaitedPerEntry{3};
+// A cache in memory finds a directory, its first block and its first entry
+// in some microseconds; a disk makes the search wait tens of microseconds and
+// more for each block it has not read, and the thread blocks meanwhile: a
+// search that blocked and took longer than this to its first entry waited.
+// Reading ahead starts when this share of the latest searches waited, and
+// stops when it falls below the second.
+constexpr std::chrono::microseconds kWaited{40};
 constexpr double kStartShare = 0.3;
 constexpr double kStopShare = 0.1;
 // The share follows about so many of the latest searches.
 constexpr double kMeasuredSearches = 64;
-
-// Whether this thread blocked, as a wait for a disk does, since it was last
-// asked: a search that took long only because other work had the processor
-// did not block.
-bool blocked_since_asked() {
-  thread_local long before = 0;
-  rusage usage;
-  if (getrusage(RUSAGE_THREAD, &usage) != 0) return true;
-  bool blocked = usage.ru_nvcsw > before;
-  before = usage.ru_nvcsw;
-  return blocked;
-}
 
 // How fast the disk answers: the share of the latest searches that waited
 // for it, the older ones weighing less and less.
@@ -64,9 +48,9 @@ class Pace {
  public:
   // Told of by the threads that read ahead too: an update lost to a race
   // only blurs the measure.
-  void note(std::chrono::nanoseconds busy, int timed_entries, bool check_blocked) {
-    bool waited = busy > kWaitedBase + kWaitedPerEntry * timed_entries;
-    if (waited && check_blocked) waited = blocked_since_asked();
+  void note(std::chrono::nanoseconds first_time, int blocked) {
+    if (blocked < 0) return;
+    bool waited = blocked == 1 && first_time > kWaited;
     double share = share_.load(std::memory_order_relaxed);
     share += ((waited ? 1.0 : 0.0) - share) / kMeasuredSearches;
     share_.store(share, std::memory_order_relaxed);
@@ -201,7 +185,7 @@ class Pool {
     pace_.reset();
   }
 
-  void note(std::chrono::nanoseconds busy, int timed_entries) { pace_.note(busy, timed_entries, true); }
+  void note(std::chrono::nanoseconds first_time, int blocked) { pace_.note(first_time, blocked); }
 
  private:
   // Under lock_.
@@ -254,8 +238,7 @@ class Pool {
   }
 
   void finish(AheadSearch& search, int end) {
-    // A thread that reads ahead blocks between searches too: its time tells.
-    pace_.note(search.read.busy(), search.read.timed_entries(), false);
+    pace_.note(search.read.first_time(), search.read.blocked());
     std::lock_guard<std::mutex> hold(lock_);
     search.finished = true;
     search.end = end;
@@ -267,7 +250,7 @@ class Pool {
     int result = ENOENT;
     SearchRec rec;
     if (PARSE_TOOL_PATH(Str(search.mask), path) && !path.parts.empty()) {
-      result = search.read.open(path, search.attrmask, search.detail);
+      result = search.read.open(path, search.attrmask, search.detail, true);
       if (result == 0) result = search.read.first(rec);
     }
     std::vector<Entry> batch;
@@ -329,6 +312,6 @@ void STOP_READING_AHEAD() { pool().stop(); }
 
 void SET_READ_AHEAD_THREADS(int count, bool always) { pool().set_threads(count, always); }
 
-void NOTE_SEARCH_PACE(std::chrono::nanoseconds busy, int timed_entries) { pool().note(busy, timed_entries); }
+void NOTE_SEARCH_PACE(std::chrono::nanoseconds first_time, int blocked) { pool().note(first_time, blocked); }
 
 }  // namespace zelmo::posix

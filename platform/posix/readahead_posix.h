@@ -27,12 +27,11 @@ class AheadSearch;
 // share out system calls at a cost higher than the calls.
 bool ANNOUNCE_SEARCH(const Str& mask, uint32_t attrmask, SearchDetail detail);
 
-// Tells how long the timed parts of the reading of a search made now took
-// (DirRead's busy time) with how many entries timed: the measure of how fast
-// the disk answers. A search that took long counts as one that waited for
-// the disk only where the calling thread blocked meanwhile (or since it last
-// told of such a search).
-void NOTE_SEARCH_PACE(std::chrono::nanoseconds busy, int timed_entries);
+// Tells how long a search made now took to its first entry and whether its
+// thread blocked meanwhile (DirRead's first_time and blocked; -1: not
+// probed, which tells nothing): the measure of how fast the disk answers. A
+// search that took long without blocking only waited for the processor.
+void NOTE_SEARCH_PACE(std::chrono::nanoseconds first_time, int blocked);
 
 // The announced search of mask, attrmask and detail, taken out of the
 // read-ahead by the search that makes it now; the searches announced before

@@ -26,6 +26,8 @@ struct SearchState {
 
 namespace {
 
+constexpr unsigned kProbed = 4;
+
 // The parts of the last search's mask, whose room the next one takes.
 thread_local posix::ToolPath t_spare_path;
 
@@ -34,7 +36,7 @@ thread_local posix::ToolPath t_spare_path;
 SearchState::~SearchState() {
   if (lent >= 0) posix::TAKE_BACK_DIR(lent);
   if (ahead) posix::AHEAD_END(*ahead);
-  if (read) posix::NOTE_SEARCH_PACE(read->busy(), read->timed_entries());
+  if (read) posix::NOTE_SEARCH_PACE(read->first_time(), read->blocked());
   t_spare_path = std::move(path);
 }
 
@@ -76,8 +78,10 @@ int first_read_ahead(SearchState& s, const posix::ToolPath& path, SearchRec& rec
 
 int first_read_now(SearchState& s, const posix::ToolPath& path, uint32_t attrmask, SearchDetail detail,
                    SearchRec& rec) {
+  // One search in kProbed tells whether it blocked: two system calls more.
+  thread_local unsigned searches = 0;
   s.read = std::make_unique<posix::DirRead>();
-  if (int error = s.read->open(path, attrmask, detail)) return error;
+  if (int error = s.read->open(path, attrmask, detail, ++searches % kProbed == 0)) return error;
   if (s.read->pattern_has_wildcards() && s.read->fd() >= 0) lend(s, path, s.read->fd(), s.read->linux_path());
   return s.read->first(rec);
 }

@@ -124,26 +124,28 @@ TEST_F(ReadAhead, ReportsWhatASearchMadeThenReports) {
 
 // Reading ahead starts where the searches wait for a disk and stops where
 // they no longer do; searches that took long only for want of the
-// processor, without blocking, start nothing.
+// processor, without blocking, start nothing, and those not probed tell
+// nothing.
 TEST_F(ReadAhead, StartsWhereSearchesWaitForTheDiskAndStopsWhereTheyDoNot) {
   posix::SET_READ_AHEAD_THREADS(0, true);
   EXPECT_FALSE(FIND_AHEAD(masks_[0], 118)) << "no threads";
   posix::SET_READ_AHEAD_THREADS(posix::kReadAheadThreads, false);
   EXPECT_FALSE(FIND_AHEAD(masks_[0], 118)) << "nothing waited yet";
   using std::chrono::microseconds;
-  // Directories whose timed parts, three entries among them, took 300
-  // microseconds each, the thread never blocking meanwhile.
-  for (int i = 0; i < 30; ++i) posix::NOTE_SEARCH_PACE(microseconds(300), 3);
+  const int kNotProbed = -1, kDidNotBlock = 0, kBlocked = 1;
+  for (int i = 0; i < 30; ++i) posix::NOTE_SEARCH_PACE(microseconds(300), kDidNotBlock);
   EXPECT_FALSE(FIND_AHEAD(masks_[0], 118)) << "slow for want of the processor";
-  // The same, each search blocking as on a disk: a disk's pace.
-  for (int i = 0; i < 30; ++i) {
-    usleep(50);
-    posix::NOTE_SEARCH_PACE(microseconds(300), 3);
-  }
+  for (int i = 0; i < 30; ++i) posix::NOTE_SEARCH_PACE(microseconds(300), kNotProbed);
+  EXPECT_FALSE(FIND_AHEAD(masks_[0], 118)) << "not probed";
+  // 300 microseconds to the first entry, blocked meanwhile: a disk's pace.
+  for (int i = 0; i < 30; ++i) posix::NOTE_SEARCH_PACE(microseconds(300), kBlocked);
   ASSERT_TRUE(FIND_AHEAD(masks_[0], 118));
   EXPECT_EQ(search(masks_[0]).end, kNoMoreFiles);
-  // In 20 microseconds each: a cache in memory.
-  for (int i = 0; i < 200; ++i) posix::NOTE_SEARCH_PACE(microseconds(20), 3);
+  // 20 microseconds: a cache in memory, whether the thread blocked or not.
+  for (int i = 0; i < 100; ++i) {
+    posix::NOTE_SEARCH_PACE(microseconds(20), kBlocked);
+    posix::NOTE_SEARCH_PACE(microseconds(20), kDidNotBlock);
+  }
   EXPECT_FALSE(FIND_AHEAD(masks_[1], 118));
 }
 
