@@ -40,7 +40,7 @@ constexpr std::chrono::microseconds kWaited{40};
 constexpr double kStartShare = 0.3;
 constexpr double kStopShare = 0.1;
 // The share follows about so many of the latest searches.
-constexpr double kMeasuredSearches = 64;
+constexpr double kMeasuredSearches = 32;
 
 // How fast the disk answers: the share of the latest searches that waited
 // for it, the older ones weighing less and less.

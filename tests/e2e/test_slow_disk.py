@@ -69,7 +69,7 @@ class SlowDisk(harness.ToolCase):
         self.assertEqual([n for n in os.listdir(self.tmp) if n.upper() == LIST_FILE], [])
 
     def test_a_listing_reports_what_it_reports_on_a_fast_disk(self):
-        entries = self.make_tree(40)
+        entries = self.make_tree(100)
         fast = self.batch(["/S", "+FAST.TXT", self.mask], env=self.env)
         self.assertEqual(fast.returncode, 0, fast.stderr)
         slow, trace = self.run_slow(["/S", "+SLOW.TXT", self.mask])
@@ -81,7 +81,7 @@ class SlowDisk(harness.ToolCase):
         self.assert_list_file_gone()
 
     def test_a_change_run_changes_what_it_changes_on_a_fast_disk(self):
-        self.make_tree(40)
+        self.make_tree(100)
         before = faults.tree_bits(self.top)
         slow, _ = self.run_slow(["/S", "/Y", "/I", "+A", "+NUL", self.mask])
         self.assertEqual(slow.returncode, 0, slow.stderr)
