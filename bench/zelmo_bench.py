@@ -31,11 +31,18 @@ REPO = os.path.dirname(HERE)
 ATTR = "user.DOSATTRIB"
 
 # Goals of the native build.
-GOAL_LIST_VS_FLOOR = 1.3
+GOAL_LIST_VS_FLOOR = 1.2
+GOAL_LIST_VS_GETFATTR = 0.8
 GOAL_CHANGE_VS_FLOOR = 1.3
 GOAL_MEM_SPREAD = 0.05
 GOAL_MEM_KIB = 10 * 1024
-GOAL_CALLS_PER_ENTRY = 3.0
+GOAL_CALLS_PER_ENTRY = 2.93
+GOAL_COLD_LIST_VS_FLOOR = 0.7
+
+DROP_CACHES = "/proc/sys/vm/drop_caches"
+
+# System calls that Debian's strace 6.1 names only by number.
+UNNAMED_CALLS = {0x1cf: "setxattrat", 0x1d0: "getxattrat", 0x1d1: "listxattrat", 0x1d2: "removexattrat"}
 
 # System calls a key poll or wait on a terminal may use.
 POLL_CALLS = {"poll", "ppoll", "select", "pselect6", "ioctl", "read", "epoll_wait", "epoll_pwait"}
@@ -216,15 +223,17 @@ class Command:
     that report after the warm-up."""
 
     def __init__(self, name, argv, env=None, cwd=None, pty=False, stdout=None, out=None, ok_codes=(0,),
-                 check=None, keep_stderr=True):
+                 check=None, keep_stderr=True, cold=False):
         self.name, self.argv, self.env, self.cwd, self.pty = name, argv, env, cwd, pty
         self.stdout, self.out, self.ok_codes, self.check = stdout, out, ok_codes, check
-        self.keep_stderr = keep_stderr
+        self.keep_stderr, self.cold = keep_stderr, cold
         self.times, self.cpu, self.rss, self.failure = [], [], [], None
 
     def run(self, work):
         if self.out:
             drop_file(self.out)
+        if self.cold:
+            drop_caches()
         stderr_path = os.path.join(work, "stderr.txt") if self.keep_stderr else os.devnull
         stdout_path = self.stdout or os.path.join(work, "stdout.txt")
         argv, usage_file = with_usage(self.argv, work)
@@ -237,6 +246,18 @@ class Command:
         if rc not in self.ok_codes:
             return Outcome(False, seconds, detail="exit code %d: %s" % (rc, one_line(detail)))
         return Outcome(True, seconds, rss, cpu)
+
+
+def drop_caches():
+    """Writes every dirty page out and drops the page, inode and dentry
+    caches, so that the next command reads everything from the disk."""
+    subprocess.run(["sync"], check=False)
+    with open(DROP_CACHES, "w") as f:
+        f.write("3\n")
+
+
+def can_drop_caches():
+    return os.geteuid() == 0 and os.access(DROP_CACHES, os.W_OK)
 
 
 def one_line(text):
@@ -295,10 +316,11 @@ def tool_path(linux_path, drive=""):
 # ---------------------------------------------------------- the timing
 
 
-def time_commands(commands, runs, work):
-    """A warm-up round, then `runs` rounds, each running every command once in
-    the given order. A command that fails is dropped from later rounds."""
-    for round_no in range(runs + 1):
+def time_commands(commands, runs, work, warmups=1):
+    """Warm-up rounds (the first also checks what each command did), then
+    `runs` rounds, each running every command once in the given order. A
+    command that fails is dropped from later rounds."""
+    for round_no in range(1 - warmups, runs + 1):
         for cmd in commands:
             if cmd.failure:
                 continue
@@ -307,8 +329,8 @@ def time_commands(commands, runs, work):
                 cmd.failure = outcome.detail
                 log("  FAILED  %s: %s" % (cmd.name, outcome.detail))
                 continue
-            if round_no == 0:
-                problem = cmd.check() if cmd.check else None
+            if round_no <= 0:
+                problem = cmd.check() if cmd.check and round_no == 1 - warmups else None
                 if problem:
                     cmd.failure = problem
                     log("  FAILED  %s: %s" % (cmd.name, problem))
@@ -318,6 +340,8 @@ def time_commands(commands, runs, work):
             cmd.cpu.append(outcome.cpu)
         if round_no == 0:
             log("  warm-up done")
+        elif round_no < 0:
+            continue
         else:
             log("  round %d of %d done" % (round_no, runs))
 
@@ -360,25 +384,75 @@ def peak_of(cmd):
 # ----------------------------------------------------- system calls
 
 
-def strace_counts(argv, env, cwd, work, on_pty):
-    """Per-system-call counts of one run under strace -f -c, or the failure text."""
-    summary = os.path.join(work, "strace.txt")
-    full = ["strace", "-f", "-c", "-o", summary, "--"] + argv
+def run_counting(full, env, cwd, work, on_pty):
+    """Runs a counting wrapper around the tool; (exit code, failure text)."""
     if on_pty:
         rc, _, detail = run_on_pty(full, env, cwd)
     else:
         err = os.path.join(work, "stderr.txt")
         rc, _ = run_plain(full, env, cwd, os.path.join(work, "stdout.txt"), err)
         detail = tail_of(err) or tail_of(os.path.join(work, "stdout.txt"))
-    if rc != 0:
-        return None, "exit code %d: %s" % (rc, one_line(detail))
+    return rc, None if rc == 0 else "exit code %d: %s" % (rc, one_line(detail))
+
+
+def perf_counts(argv, env, cwd, work, on_pty):
+    """Per-system-call counts of one run, every thread, from the kernel's
+    tracepoints (perf stat): the run goes at its own pace, as without them.
+    None when perf or the tracepoints are not at hand."""
+    if not shutil.which("perf"):
+        return None
+    summary = os.path.join(work, "perf.txt")
+    drop_file(summary)
+    rc, problem = run_counting(["perf", "stat", "-x", ",", "-o", summary, "-e", "syscalls:sys_enter_*", "--"]
+                               + argv, env, cwd, work, on_pty)
+    if problem:
+        return None
     counts = {}
-    with open(summary) as f:
+    try:
+        with open(summary) as f:
+            for line in f:
+                fields = line.strip().split(",")
+                if len(fields) > 2 and fields[2].startswith("syscalls:sys_enter_") and fields[0].isdigit():
+                    if int(fields[0]):
+                        counts[fields[2][len("syscalls:sys_enter_"):]] = int(fields[0])
+    except OSError:
+        return None
+    return counts or None
+
+
+def strace_counts(argv, env, cwd, work, on_pty):
+    """Per-system-call counts of one run under strace -f, every thread
+    followed, or the failure text. Counted from the full trace rather than
+    from strace -c, whose summary leaves out the calls this strace knows
+    only by number (getxattrat and setxattrat on Debian's strace 6.1). Every
+    call is slowed down under strace, which the tool may take for a slow
+    disk: perf_counts is preferred."""
+    trace = os.path.join(work, "strace.txt")
+    rc, problem = run_counting(["strace", "-f", "-qq", "-o", trace, "--"] + argv, env, cwd, work, on_pty)
+    if problem:
+        return None, problem
+    counts = {}
+    call = re.compile(r"^(?:\d+\s+)?([a-z_0-9]+)\(")
+    with open(trace, errors="replace") as f:
         for line in f:
-            m = re.match(r"\s*[\d.]+\s+[\d.]+\s+\d+\s+(\d+)\s+(?:\d+\s+)?([a-z_0-9]+)\s*$", line)
-            if m and m.group(2) != "total":
-                counts[m.group(2)] = int(m.group(1))
+            m = call.match(line)
+            if not m:
+                continue  # "<... resumed>", signals, exits
+            name = m.group(1)
+            if name.startswith("syscall_0x"):
+                name = UNNAMED_CALLS.get(int(name[len("syscall_"):], 16), name)
+            counts[name] = counts.get(name, 0) + 1
+    drop_file(trace)
     return counts, None
+
+
+def syscall_counts(argv, env, cwd, work, on_pty):
+    """(counts, how they were counted, failure text)."""
+    counts = perf_counts(argv, env, cwd, work, on_pty)
+    if counts is not None:
+        return counts, "perf stat, the kernel's tracepoints", None
+    counts, problem = strace_counts(argv, env, cwd, work, on_pty)
+    return counts, "strace -f, which slows every call", problem
 
 
 def print_calls(title, counts, tree, only=None):
@@ -411,6 +485,10 @@ def parse_args():
     p.add_argument("--mem-runs", type=int, default=3, help="runs per memory tree (the peak is the highest)")
     p.add_argument("--no-memory", action="store_true", help="skip the memory test")
     p.add_argument("--no-strace", action="store_true", help="skip the count of system calls")
+    p.add_argument("--cold", choices=["auto", "on", "off"], default="auto",
+                   help="the cold-cache runs (as root: every cache dropped before each run of every command); "
+                        "auto runs them when the caches can be dropped, and never in quick mode")
+    p.add_argument("--cold-runs", type=int, default=3, help="timed cold runs of each command")
     p.add_argument("--wine", choices=["auto", "on", "off"], default="auto",
                    help="Win32 build under wine: auto runs it when wine and the executable exist")
     p.add_argument("--win-exe", default=os.path.join(REPO, "build-win", "zelmo.exe"), help="the Win32 tool")
@@ -422,11 +500,13 @@ def parse_args():
     p.add_argument("--strict", action="store_true", help="exit code 2 when a goal is missed")
     args = p.parse_args()
     if args.quick:
-        args.dirs, args.files, args.runs = 30, 300, 1
+        args.dirs, args.files, args.runs, args.cold_runs = 30, 300, 1, 1
         args.mem_dirs, args.mem_runs = [10, 100], 1
         args.wine_dirs, args.wine_files = 20, 200
         if args.wine == "auto":
             args.wine = "off"
+        if args.cold == "auto":
+            args.cold = "off"
     if args.dirs < 1 or args.files < 0 or args.fanout < 1 or args.runs < 1:
         p.error("--dirs, --fanout and --runs must be at least 1, --files at least 0")
     return args
@@ -486,8 +566,8 @@ def bench(args, root, work, trees):
         log("FAILED  no executable %s (build it first: cmake -S . -B build && cmake --build build -j2)" % zelmo)
         return ["zelmo missing"], misses
     missing = [t for t in ("find", "getfattr", "cc") if not shutil.which(t)]
-    if not args.no_strace and not shutil.which("strace"):
-        missing.append("strace")
+    if not args.no_strace and not (shutil.which("strace") or shutil.which("perf")):
+        missing.append("strace or perf")
     if missing:
         log("FAILED  missing programs: %s (see bench/README.md for the packages)" % ", ".join(missing))
         return ["missing " + ", ".join(missing)], misses
@@ -560,7 +640,7 @@ def bench(args, root, work, trees):
         goals.append((text, both(a, b), ("< %.2fx" if strict else "<= %.2fx") % limit, passed))
 
     judged("listing into a file / listing floor", list_file, floor_list, GOAL_LIST_VS_FLOOR)
-    judged("listing into a file / getfattr -R", list_file, getfattr, 1.0, strict=True)
+    judged("listing into a file / getfattr -R", list_file, getfattr, GOAL_LIST_VS_GETFATTR)
     judged("change +H / change floor +H", change_set, floor_set, GOAL_CHANGE_VS_FLOOR)
     judged("change -H / change floor -H", change_clear, floor_clear, GOAL_CHANGE_VS_FLOOR)
     infos = [("listing on a terminal / listing into a file", both(list_console, list_file)),
@@ -569,11 +649,18 @@ def bench(args, root, work, trees):
              ("find -printf / listing floor", both(find, floor_list)),
              ("getfattr -R / listing floor", both(getfattr, floor_list))]
 
+    # Memory and system calls of warm listings: before the cold runs drop
+    # the caches, after which a listing may read ahead.
     if not args.no_memory:
         failures += memory_test(args, root, zelmo, env, work, trees, goals)
     if not args.no_strace:
         failures += syscall_test(tree, [zelmo, mask, "/S", "+" + tool_path(out("list.txt"))], out("list.txt"),
                                  env, env_tty, work, goals, infos)
+    if args.cold == "on" or (args.cold == "auto" and can_drop_caches()):
+        failures += cold_test(args, commands, work, goals, infos, judged, both)
+    else:
+        infos.append(("cold-cache runs", "not run (--cold %s, %s)" % (
+            args.cold, "caches can be dropped" if can_drop_caches() else "not root: caches cannot be dropped")))
     if args.wine == "on" or (args.wine == "auto" and shutil.which("wine") and os.path.exists(args.win_exe)):
         failures += wine_test(args, root, zelmo, env, work, trees, infos)
     else:
@@ -596,6 +683,36 @@ def bench(args, root, work, trees):
     for text, measured in infos:
         log("  %-46s %s" % (text, measured))
     return failures, misses
+
+
+def cold_test(args, warm_commands, work, goals, infos, judged, both):
+    """The listing, its peers and the floor with every cache dropped before
+    each run, as on a disk or a share that is not in memory."""
+    log("")
+    if not can_drop_caches():
+        log("FAILED  the cold-cache runs need root (%s)" % DROP_CACHES)
+        return ["cold-cache runs (not root)"]
+    by_name = {c.name: c for c in warm_commands}
+    # The change runs in the order of the warm runs: each one changes every entry.
+    names = ["zelmo listing into a file", "floor: listing", "find -printf '%M %p\\n'",
+             "getfattr -R -n user.DOSATTRIB", "zelmo +H /S /Y /I +NUL", "zelmo -H /S /Y /I +NUL",
+             "floor: change +H", "floor: change -H"]
+    commands = []
+    for name in names:
+        w = by_name[name]
+        commands.append(Command(w.name + ", cold", w.argv, w.env, w.cwd, w.pty, w.stdout, w.out, w.ok_codes,
+                                w.check, w.keep_stderr, cold=True))
+    listing, floor, find, getfattr, change_set, change_clear, floor_set, floor_clear = commands
+    log("cold cache: every cache dropped before each run (%d runs of each)" % args.cold_runs)
+    time_commands(commands, args.cold_runs, work)
+    print_times("listing, cold cache", [listing, floor, find, getfattr], floor)
+    print_times("change over the whole tree, cold cache", [change_set, floor_set, change_clear, floor_clear], None)
+    judged("cold listing / cold listing floor", listing, floor, GOAL_COLD_LIST_VS_FLOOR)
+    infos.extend([("cold listing / cold getfattr -R", both(listing, getfattr)),
+                  ("cold listing / cold find -printf", both(listing, find)),
+                  ("cold change +H / cold change floor +H", both(change_set, floor_set)),
+                  ("cold change -H / cold change floor -H", both(change_clear, floor_clear))])
+    return ["%s (%s)" % (c.name, c.failure) for c in commands if c.failure]
 
 
 def fmt_x(r):
@@ -621,7 +738,9 @@ def memory_test(args, root, zelmo, env, work, trees, goals):
         cmd = Command("zelmo listing, %s directories" % num(dirs),
                       [zelmo, tool_path(tree.top) + "\\*.*", "/S", "+" + tool_path(target)], env, work,
                       out=target, check=check_entry_lines(target, tree.entries))
-        time_commands([cmd], args.mem_runs, work)
+        # Two warm-ups: a big tree that a cold run left out of memory needs
+        # more than one listing to be back in it.
+        time_commands([cmd], args.mem_runs, work, warmups=2)
         if cmd.failure:
             failures.append("%s (%s)" % (cmd.name, cmd.failure))
             peaks.append(None)
@@ -649,22 +768,22 @@ def syscall_test(tree, argv, target, env, env_tty, work, goals, infos):
     """System calls of the listing into a file: without a terminal (the goal)
     and from a terminal, whose difference is the keyboard poll."""
     log("")
-    log("system calls of the listing into a file (strace -f -c; %s entries, %s directories)" % (
+    log("system calls of the listing into a file (every thread; %s entries, %s directories)" % (
         num(tree.entries), num(tree.dirs + 1)))
     drop_file(target)
-    plain, problem = strace_counts(argv, env, work, work, on_pty=False)
+    plain, how, problem = syscall_counts(argv, env, work, work, on_pty=False)
     if problem:
-        goals.append(("system calls per entry, listing into a file", "n/a", "<= 3", None))
-        return ["strace of the listing (%s)" % problem]
+        goals.append(("system calls per entry, listing into a file", "n/a", "<= %.2f" % GOAL_CALLS_PER_ENTRY, None))
+        return ["counting the system calls of the listing (%s)" % problem]
     total = sum(plain.values())
-    print_calls("  without a terminal (stdin /dev/null): %s calls, %.2f per entry" % (
-        num(total), total / tree.entries), plain, tree)
-    goals.append(("system calls per entry, listing into a file", "%.2f" % (total / tree.entries), "<= 3",
-                  total / tree.entries <= GOAL_CALLS_PER_ENTRY))
+    print_calls("  without a terminal (stdin /dev/null), counted by %s: %s calls, %.2f per entry" % (
+        how, num(total), total / tree.entries), plain, tree)
+    goals.append(("system calls per entry, listing into a file", "%.2f" % (total / tree.entries),
+                  "<= %.2f" % GOAL_CALLS_PER_ENTRY, total / tree.entries <= GOAL_CALLS_PER_ENTRY))
     drop_file(target)
-    tty, problem = strace_counts(argv, env_tty, work, work, on_pty=True)
+    tty, how, problem = syscall_counts(argv, env_tty, work, work, on_pty=True)
     if problem:
-        return ["strace of the listing from a terminal (%s)" % problem]
+        return ["counting the system calls of the listing from a terminal (%s)" % problem]
     extra = {name: tty.get(name, 0) - plain.get(name, 0) for name in set(tty) | set(plain)}
     extra = {name: calls for name, calls in extra.items() if calls > 0}
     poll = sum(calls for name, calls in extra.items() if name in POLL_CALLS)

@@ -12,10 +12,10 @@ Str ATTRIBUTI(uint8_t attributes) {
   static constexpr Flag kFlags[] = {
       {kDirectory, 'D'}, {kArchive, 'A'}, {kReadOnly, 'R'}, {kHidden, 'H'}, {kSystem, 'S'},
   };
-  Str field(" [");
-  for (const Flag& f : kFlags) field += (attributes & f.bit) ? f.letter : ' ';
-  field += ']';
-  return field;
+  char field[] = " [     ]";
+  char* position = field + 2;
+  for (const Flag& f : kFlags) *position++ = (attributes & f.bit) ? f.letter : ' ';
+  return Str(field, sizeof field - 1);
 }
 
 }  // namespace zelmo

@@ -19,7 +19,16 @@ uint8_t page_lines() {
 
 }  // namespace
 
-bool discarding() { return !RS.OUTFILE.empty() && NAMEOF(RS.OUTFILE) == "NUL"; }
+bool discarding() {
+  // Asked for every report line: the name is split once for each output file.
+  static Str judged;
+  static bool nul = false;
+  if (!(RS.OUTFILE == judged)) {
+    judged = RS.OUTFILE;
+    nul = !judged.empty() && NAMEOF(judged) == "NUL";
+  }
+  return nul;
+}
 
 void WRITELN2(const Str& text) {
   if (RS.OUTFILE.empty()) {

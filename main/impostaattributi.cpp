@@ -83,18 +83,22 @@ bool retry_after_failure(const Str& change, const Str& full_name) {
   }
 }
 
-// Writes the word to the entry name of directory, as typed. A full name
-// longer than a string holds cannot be written at all: cut, it could name
-// another file.
-int store(const Str& directory, const Str& name, uint32_t word) {
-  if (directory.length() + name.length() > Str::kMax) return kNameTooLong;
-  return SETFATTR(directory + name, word);
+// Writes the word to the entry the open search reported, in directory as
+// typed: from what the search has just read of it when nobody was asked, and
+// found and read afresh (fresh) after a question or a failure, when time
+// may have passed and the entry changed meanwhile. A full name longer than a
+// string holds is never written: cut, it could name another file.
+int store(const Str& directory, const SearchRec& entry, uint32_t word, bool fresh) {
+  if (directory.length() + entry.name.length() > Str::kMax) return kNameTooLong;
+  return fresh ? SETFATTR(directory + entry.name, word) : SETFATTR_FOUND(entry, word);
 }
 
 // Handles one entry that needs a change.
-void change_entry(const Twin& directory, const Str& name, uint32_t old, uint32_t word) {
-  Str full_name = directory.shown + name;
+void change_entry(const Twin& directory, const SearchRec& entry, uint32_t word) {
+  uint32_t old = entry.attr;
+  Str full_name = directory.shown + entry.name;
   Str change = arrow(old, word | (old & kDirectory));
+  bool asked = !RS.YES;
   if (RS.YES) {
     WRITELN2(change + "   Modifica di " + full_name);
   } else {
@@ -108,10 +112,10 @@ void change_entry(const Twin& directory, const Str& name, uint32_t old, uint32_t
         break;
     }
   }
-  int failed = store(directory.typed, name, word);
+  int failed = store(directory.typed, entry, word, asked);
   while (failed != 0) {
     if (!retry_after_failure(change, full_name)) return;
-    failed = store(directory.typed, name, word);
+    failed = store(directory.typed, entry, word, true);
   }
   inc(RS.PROCESSATI_DIR);
   inc(RS.PROCESSATI_TOT);
@@ -143,7 +147,7 @@ void IMPOSTAATTRIBUTI(Twin directory, const Twin& pattern) {
         found = FINDNEXT(entry);
         continue;
       }
-      change_entry(directory, entry.name, entry.attr, word);
+      change_entry(directory, entry, word);
     }
     found = FINDNEXT(entry);
     if (esc_pressed()) ERR(3);

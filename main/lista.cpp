@@ -29,7 +29,11 @@ void LISTA(Twin directory, const Twin& pattern) {
         WRITELN2(listing_heading(directory.shown, pattern.shown));
         if (RS.SBS) ++RS.RIGA;
       }
-      WRITELN2(ATTRIBUTI(static_cast<uint8_t>(entry.attr)) + "    " + entry.name);
+      // Built in place: a line for every entry of a tree.
+      Str line = ATTRIBUTI(static_cast<uint8_t>(entry.attr));
+      line += "    ";
+      line += entry.name;
+      WRITELN2(line);
     }
     found = FINDNEXT(entry);
     PRESSKEY(directory.shown, pattern.shown);

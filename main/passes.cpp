@@ -1,6 +1,7 @@
 #include "main/passes.h"
 
 #include "main/runstate.h"
+#include "platform/filesys.h"
 #include "support/paths.h"
 
 namespace zelmo {
@@ -15,6 +16,15 @@ Twin mask_pattern() { return {NAMEOF(RS.NOMEFILE), NAMEOF(RS.nomefile_typed)}; }
 
 bool searchable(const Str& directory, const Str& pattern) {
   return directory.length() + pattern.length() <= Str::kMax;
+}
+
+bool passes_read_ahead() { return !change_requested(); }
+
+bool announce_pass(const Twin& directory, const Twin& pattern) {
+  // The search that LISTA makes.
+  Str prefixed = directory_prefix(directory.typed);
+  if (!searchable(prefixed, pattern.typed)) return true;
+  return FIND_AHEAD(prefixed + pattern.typed, kEveryEntry);
 }
 
 void run_pass(const Twin& directory, const Twin& pattern) {

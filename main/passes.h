@@ -18,6 +18,16 @@ void IMPOSTAATTRIBUTI(Twin directory, const Twin& pattern);
 // The pass of the run kind: the change pass when a change is requested.
 void run_pass(const Twin& directory, const Twin& pattern);
 
+// Whether the passes of this run may be read ahead: a listing's. A change
+// pass decides from what it reads when it reaches each directory.
+bool passes_read_ahead();
+
+// Announces to the platform the search that the listing pass of run_pass
+// will make on directory and pattern, so that it may be read ahead; false
+// when the platform takes no more for now.
+// REQUIRES: passes_read_ahead().
+bool announce_pass(const Twin& directory, const Twin& pattern);
+
 // The directory part and the name part of the mask (RS.NOMEFILE).
 Twin mask_directory();
 Twin mask_pattern();

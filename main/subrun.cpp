@@ -1,5 +1,8 @@
 #include "main/subrun.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "main/exits.h"
 #include "main/passes.h"
 #include "main/runstate.h"
@@ -34,8 +37,9 @@ Twin top_of_mask() {
 // it. The tree may have changed since it was listed, and a link put in place
 // of a listed directory would lead a change out of the tree; a listing only
 // reads, so it is spared the cost of the test.
-bool still_in_tree(const Str& directory, int top_length) {
+bool still_in_tree(Str directory, int top_length) {
   if (HELD_TREE_SEALED() || !change_requested()) return true;
+  if (directory.ends_with('\\')) directory.truncate(directory.length() - 1);
   for (int end = top_length + 1; end <= directory.length(); ++end) {
     if (end < directory.length() && directory.at(end + 1) != '\\') continue;
     uint32_t attr = 0;
@@ -43,6 +47,41 @@ bool still_in_tree(const Str& directory, int top_length) {
     if ((attr & kReparsePoint) != 0 || (attr & kDirectory) == 0) return false;
   }
   return true;
+}
+
+// How many records ahead of the pass the directories of the list are
+// announced for reading ahead: half the list file's block of records, so that
+// the records read ahead mostly come from memory. After the platform took no
+// more, it is asked again so many records later.
+constexpr int64_t kAheadRecords = 32;
+constexpr int64_t kRetryRecords = 16;
+
+// The directory that a record names below the top, in both spellings and
+// ending with "\"; false for a record that names none. record becomes the
+// directory as shown.
+bool listed_directory(Str& record, const Twin& top, Twin& directory) {
+  record = FREECHAR(Str("\0", 1), record);
+  if (!record.starts_with(top.shown.view()) || record.length() == top.shown.length()) return false;
+  Str typed = top.typed + record.from(top.shown.length() + 1);
+  if (!ends_like_directory(record)) {
+    record += '\\';
+    typed += '\\';
+  }
+  directory = {PATHOF(record), PATHOF(typed)};
+  return true;
+}
+
+// Announces the passes of the records from first on, up to but not including
+// end, while the platform takes them; the record the announcing stopped at.
+// A record that cannot be read is left to the pass, which reports it.
+int64_t announce_passes(int64_t first, int64_t end, const Twin& top, const Twin& pattern) {
+  for (int64_t k = first; k < end; ++k) {
+    Str record;
+    Twin directory;
+    if (RS.NF.read(k, record) != 0) return end;
+    if (listed_directory(record, top, directory) && !announce_pass(directory, pattern)) return k;
+  }
+  return end;
 }
 
 // The list file's directories, each with the pattern, in record order. The
@@ -56,18 +95,19 @@ void run_listed_directories() {
   RS.nomefile_typed = pattern.typed;
   int64_t records = 0;
   if (RS.NF.count(records) != 0) fatal("fine del file temporaneo non verificabile");
+  int64_t announced = 0;
+  int64_t retry = passes_read_ahead() ? 0 : records;
   for (int64_t n = 0; n < records; ++n) {
-    if (RS.NF.read(n, RS.PATH) != 0) ERR(6);
-    RS.PATH = FREECHAR(Str("\0", 1), RS.PATH);
-    // A record names a directory below the top, or none at all.
-    if (!RS.PATH.starts_with(top.shown.view()) || RS.PATH.length() == top.shown.length()) continue;
-    Str typed = top.typed + RS.PATH.from(top.shown.length() + 1);
-    if (!still_in_tree(typed, top.typed.length())) continue;
-    if (!ends_like_directory(RS.PATH)) {
-      RS.PATH += '\\';
-      typed += '\\';
+    if (n >= retry) {
+      int64_t end = std::min(records, n + 1 + kAheadRecords);
+      announced = announce_passes(std::max(announced, n + 1), end, top, pattern);
+      if (announced < end) retry = n + kRetryRecords;
     }
-    run_pass({PATHOF(RS.PATH), PATHOF(typed)}, pattern);
+    if (RS.NF.read(n, RS.PATH) != 0) ERR(6);
+    Twin directory;
+    // A record names a directory below the top, or none at all.
+    if (!listed_directory(RS.PATH, top, directory)) continue;
+    if (still_in_tree(directory.typed, top.typed.length())) run_pass(directory, pattern);
   }
 }
 

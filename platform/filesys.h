@@ -49,17 +49,31 @@ struct SearchRec {
 
 // What a search must report of each entry.
 enum class SearchDetail {
-  kFull,         // the whole attribute word
-  kNameAndType,  // only Directory and kReparsePoint are sure in attr: enough
-                 // for a tree scan, which need not read every entry's status
+  kFull,            // the whole attribute word
+  kNameAndType,     // only Directory and kReparsePoint are sure in attr: enough
+                    // for a tree scan, which need not read every entry's status
+  kSubdirectories,  // for a tree scan: every directory that is no link,
+                    // "." and ".." aside, as kNameAndType reports it; any
+                    // other entry may be left out, and so may the read of a
+                    // directory that its file system tells has no subdirectory
 };
 
 // Starts a search on a path whose last part may hold "*" and "?". An entry
 // with Hidden, System or Directory is skipped while attrmask lacks that bit;
 // volume labels are never reported. "." and ".." are ordinary entries.
-// kNameAndType may be asked only with a mask that holds Hidden and System.
+// kNameAndType and kSubdirectories may be asked only with a mask that holds
+// Hidden and System.
 int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail detail = SearchDetail::kFull);
 int FINDNEXT(SearchRec& rec);
+// Announces a search that the caller will make soon, with the same mask,
+// attrmask and detail. The platform may read it ahead, on threads of its
+// own, while the caller goes on; the FINDFIRST that makes it then reports
+// what was read, in the order a search started then would, and as the
+// entries were when read. Searches announced and never made are dropped
+// when a later announced one is made. Nothing is changed ahead. false when
+// the platform reads nothing ahead, or no more for now: the caller may
+// announce the same search again later.
+bool FIND_AHEAD(const Str& mask, uint32_t attrmask, SearchDetail detail = SearchDetail::kFull);
 // Ends a search; harmless on a search that never started or already ended.
 void FINDCLOSE(SearchRec& rec);
 
@@ -68,6 +82,15 @@ int GETFATTR(const Str& name, uint32_t& attr);
 // Sets exactly the attribute word; either the whole change is stored or
 // nothing is, and a failure is reported.
 int SETFATTR(const Str& name, uint32_t attr);
+// Sets the word of the entry that the open search rec reported last, as
+// SETFATTR of the search's directory joined with rec.name would, but through
+// the directory that search holds and, where the platform can, from what the
+// search has just read of the entry instead of finding and reading it again.
+// Only an entry of that directory is written, never through a link. A caller
+// whose entry may have changed since the search read it (after a question,
+// minutes later) calls SETFATTR instead, which reads it afresh.
+// REQUIRES: the search has reported an entry and is still open.
+int SETFATTR_FOUND(const SearchRec& rec, uint32_t attr);
 
 // The value of an environment variable: the first entry of the environment,
 // cut to 255 bytes, whose text before its first "=" is the name (a to z

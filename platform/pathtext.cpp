@@ -2,6 +2,7 @@
 // The one thing a platform adds is its current directories (GETDIR).
 #include "platform/pathtext.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,20 @@ std::string resolved(const std::string& parts, bool absolute, bool closing) {
   return result;
 }
 
+// Whether a path from "\\" on a platform without drives is what FEXPAND
+// makes of it: no "/", no empty part (nor a "\\\\" start), no "." or "..".
+bool already_expanded(std::string_view path) {
+  if (!path.starts_with('\\') || path.find('/') != std::string_view::npos) return false;
+  size_t start = 1;
+  while (start < path.size()) {
+    size_t end = std::min(path.find('\\', start), path.size());
+    std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 Str BACKSLASHED(Str path) {
@@ -86,23 +101,28 @@ void FSPLIT(const Str& path, Str& dir, Str& name, Str& ext) {
 }
 
 void FSPLIT_WITH(const Str& path, bool drives, Str& dir, Str& name, Str& ext) {
-  std::string rest(BACKSLASHED(path).view());
-  std::string directory;
-  size_t colon = drives ? rest.find(':') : std::string::npos;
-  if (colon != std::string::npos) {
-    directory = std::string(1, rest[0]) + ':';
-    rest.erase(0, colon + 1);
+  // Asked for every directory of a tree run: no text is copied but the three
+  // results, which are built before any is stored (path may be one of them).
+  std::string_view rest = path.view();
+  Str directory;
+  size_t colon = drives ? rest.find(':') : std::string_view::npos;
+  if (colon != std::string_view::npos) {
+    directory += rest[0] == '/' ? '\\' : rest[0];
+    directory += ':';
+    rest.remove_prefix(colon + 1);
   }
-  size_t last_separator = rest.rfind('\\');
-  if (last_separator != std::string::npos) {
-    directory += rest.substr(0, last_separator + 1);
-    rest.erase(0, last_separator + 1);
+  size_t last_separator = rest.find_last_of("\\/");
+  if (last_separator != std::string_view::npos) {
+    directory += BACKSLASHED(Str(rest.substr(0, last_separator + 1)));
+    rest.remove_prefix(last_separator + 1);
   }
   size_t dot = rest.rfind('.');
-  if (dot == std::string::npos) dot = rest.size();
-  dir = Str(directory);
-  name = Str(std::string_view(rest).substr(0, dot));
-  ext = Str(std::string_view(rest).substr(dot));
+  if (dot == std::string_view::npos) dot = rest.size();
+  Str stem(rest.substr(0, dot));
+  Str extension(rest.substr(dot));
+  dir = directory;
+  name = stem;
+  ext = extension;
 }
 
 Str FEXPAND_WITH(const Str& path, DirectoryOf dir_of) {
@@ -131,8 +151,9 @@ Str FEXPAND_WITH(const Str& path, DirectoryOf dir_of) {
 Str FEXPAND(const Str& path) {
   // Where "\" is the root of every path, a path from it needs no current
   // directory; asking for one would cost a system call for every heading.
+  // Such a path read from the disk is mostly expanded already.
   if (!HAS_DRIVES() && (path.starts_with("\\") || path.starts_with("/")))
-    return FEXPAND_WITH(path, [](uint8_t) { return Str(); });
+    return already_expanded(path.view()) ? path : FEXPAND_WITH(path, [](uint8_t) { return Str(); });
   return FEXPAND_WITH(path, GETDIR);
 }
 

@@ -1,7 +1,8 @@
 #include "support/paths.h"
 
-#include <string>
-#include <vector>
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
 
 #include "platform/filesys.h"
 
@@ -72,24 +73,21 @@ Str TRUNCPATH(const Str& path, uint8_t width) {
   // expanded once already, when the mask was completed.
   Str full = FEXPAND(path);
   if (full.length() <= width || !full.contains('\\')) return full;
-  // full = head \ D1 \ ... \ Dn \ last
-  std::vector<Str> parts;
-  int start = 1;
-  for (int sep = full.pos('\\'); sep != 0; sep = full.pos('\\', start)) {
-    parts.push_back(full.copy(start, sep - start));
-    start = sep + 1;
-  }
-  Str last = full.from(start);
-  size_t n = parts.size() - 1;  // the directories between head and last
-  if (n == 0) return full;
-  Str candidate;
-  for (size_t k = 1; k <= n; ++k) {
-    candidate = parts[0] + "\\...\\";
-    for (size_t i = k + 1; i <= n; ++i) candidate += parts[i] + "\\";
-    candidate += last;
-    if (candidate.length() <= width) break;
-  }
-  return candidate;
+  // text = head \ D1 \ ... \ Dn \ last: D1, D2 and so on give way to "..."
+  // one by one until the rest fits, or only head \ ... \ last is left.
+  std::string_view text = full.view();
+  size_t first = text.find('\\');
+  size_t last = text.rfind('\\');
+  if (first == last) return full;
+  std::string_view head = text.substr(0, first);
+  size_t cut = first;  // where what is kept after the "..." begins
+  do {
+    cut = text.find('\\', cut + 1);
+  } while (cut != last && std::min<size_t>(head.size() + 4 + text.size() - cut, Str::kMax) > width);
+  Str shortened(head);
+  shortened += "\\...";
+  shortened.append(text.data() + cut, text.size() - cut);
+  return shortened;
 }
 
 }  // namespace zelmo

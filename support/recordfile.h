@@ -43,7 +43,7 @@ class RecordFile {
   int close_and_delete(const Str& name);
 
  private:
-  static constexpr int kBlock = 32;  // records
+  static constexpr int kBlock = 64;  // records
 
   // A run of consecutive records, from record first on.
   struct Block {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace zelmo {
@@ -14,7 +15,16 @@ class Str {
  public:
   static constexpr int kMax = 255;
 
-  Str() = default;
+  // Only the bytes up to the closing NUL are ever set or read: a string is
+  // made and copied for every entry of a tree, and 256 bytes each time would
+  // cost more than the rest of its work.
+  Str() { buf_[0] = '\0'; }
+  Str(const Str& other) : len_(other.len_) { std::memcpy(buf_, other.buf_, len_ + 1u); }
+  Str& operator=(const Str& other) {
+    len_ = other.len_;
+    std::memmove(buf_, other.buf_, len_ + 1u);
+    return *this;
+  }
   Str(const char* text);  // NOLINT(google-explicit-constructor): literals read as texts
   Str(const char* bytes, size_t count);
   explicit Str(std::string_view bytes);
@@ -64,7 +74,7 @@ class Str {
 
  private:
   uint8_t len_ = 0;
-  char buf_[kMax + 1] = {};
+  char buf_[kMax + 1];  // buf_[len_] is NUL
 };
 
 // Upper-casing as the tool does it everywhere: only a to z change.

@@ -1,5 +1,10 @@
 #include "support/strings.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
 namespace zelmo {
 
 namespace {
@@ -59,10 +64,23 @@ Str FREVERSE(const Str& text) {
 }
 
 Str FREECHAR(const Str& remove, const Str& text) {
-  Str result;
-  for (int i = 1; i <= text.length(); ++i)
-    if (!remove.contains(text.at(i))) result += text.at(i);
-  return result;
+  // Called on every record of a tree's list file: a path, then NUL bytes up
+  // to its end, is cut at its first NUL without a look at each byte.
+  std::string_view bytes = text.view();
+  size_t first = remove.length() == 1 ? bytes.find(remove.first()) : std::string_view::npos;
+  if (first != std::string_view::npos) {
+    char tail[Str::kMax];
+    std::memset(tail, remove.first(), bytes.size() - first);
+    if (bytes.substr(first) == std::string_view(tail, bytes.size() - first))
+      return Str(bytes.substr(0, first));
+  }
+  bool removed[256] = {};
+  for (char c : remove.view()) removed[static_cast<uint8_t>(c)] = true;
+  char kept[Str::kMax];
+  size_t count = 0;
+  for (char c : text.view())
+    if (!removed[static_cast<uint8_t>(c)]) kept[count++] = c;
+  return Str(kept, count);
 }
 
 Str SINGLE(const Str& text) {

@@ -198,14 +198,25 @@ int STORE_WORD_AT(int dirfd, const std::string& name, const struct stat& st, uin
   if (check_type(st) != 0) return kNeedsTarget;
   uint32_t bits = 0;
   if (planned_mode(st, word, bits) != (st.st_mode & 07777)) return kNeedsTarget;
-  std::string old_value;
-  int got = GET_VALUE_AT(dirfd, name.c_str(), kDosAttribName, old_value);
+  StoredValue stored;
+  stored.got = GET_VALUE_AT(dirfd, name.c_str(), kDosAttribName, stored.value);
+  return STORE_READ_WORD_AT(dirfd, name, st, stored, word);
+}
+
+int STORE_READ_WORD_AT(int dirfd, const std::string& name, const struct stat& st, const StoredValue& stored,
+                       uint32_t word) {
+  if (check_type(st) != 0) return kNeedsTarget;
+  uint32_t bits = 0;
+  if (planned_mode(st, word, bits) != (st.st_mode & 07777)) return kNeedsTarget;
+  int got = stored.got;
   if (got != 0 && got != ENODATA) return got == ENOSYS || got == ENOTSUP ? kNeedsTarget : got;
+  const std::string& old_value = stored.value;
   DosAttrib decoded = got == 0 ? DECODE_DOSATTRIB(old_value) : DosAttrib();
   // A record's other bytes must go back to the inode they came from, which
   // only a descriptor makes sure of; a value that cannot be read is refused there.
   if (decoded.form != DosAttrib::Form::kNone && decoded.form != DosAttrib::Form::kText) return kNeedsTarget;
-  std::string new_value = ENCODE_DOSATTRIB(old_value, decoded, bits);
+  std::string new_value =
+      ENCODE_DOSATTRIB(got == 0 ? std::string_view(old_value) : std::string_view(), decoded, bits);
   if (got == 0 && new_value == old_value) return 0;
   // One write, made only if the value is still there (or still missing), so
   // a value that appeared or went meanwhile is handled afresh.

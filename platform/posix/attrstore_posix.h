@@ -75,4 +75,11 @@ constexpr int kNeedsTarget = -1;
 // kernel cannot do it this way: the caller then opens a Target.
 int STORE_WORD_AT(int dirfd, const std::string& name, const struct stat& st, uint32_t word);
 
+// The same, from stored, what was read through dirfd of the entry's
+// user.DOSATTRIB together with st, instead of reading it again. The one
+// write is made only if a value is still there (or still missing) as it
+// was; kNeedsTarget otherwise, and where stored was not read through dirfd.
+int STORE_READ_WORD_AT(int dirfd, const std::string& name, const struct stat& st, const StoredValue& stored,
+                       uint32_t word);
+
 }  // namespace zelmo::posix

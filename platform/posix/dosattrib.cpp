@@ -5,8 +5,6 @@
 // flags and then the attribute, which in 3 to 5 counts only under flag 0x01.
 #include "platform/posix/dosattrib.h"
 
-#include <cstdio>
-
 #include "platform/filesys.h"
 
 namespace zelmo::posix {
@@ -59,9 +57,12 @@ size_t struct_offset(std::string_view value, size_t text_len) {
 }
 
 std::string hex_text(uint32_t bits) {
-  char text[16];
-  int n = std::snprintf(text, sizeof text, "0x%x", bits);
-  return std::string(text, size_t(n));
+  // Written for every entry a tree's change run changes: no formatting call.
+  std::string text = "0x";
+  int shift = 28;
+  while (shift > 0 && (bits >> shift) == 0) shift -= 4;
+  for (; shift >= 0; shift -= 4) text += "0123456789abcdef"[(bits >> shift) & 0xf];
+  return text;
 }
 
 }  // namespace

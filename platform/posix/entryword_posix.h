@@ -40,11 +40,26 @@ int READ_VALUE(Get get, std::string& value) {
   return errno;
 }
 
+// What a read of user.DOSATTRIB found: got is 0 with the value in value,
+// ENODATA when nothing is stored, or another errno value (ENOSYS: not read
+// through the directory, so not to be written back that way either).
+struct StoredValue {
+  int got = ENOSYS;
+  std::string value;
+};
+
 // The word of the entry name in directory dirfd, whose status st was read
-// without following links, read from store (ENTRY_STORE); full_path is its
-// Linux path, for the value where the kernel cannot read it through dirfd.
+// without following links, read from store (ENTRY_STORE); dir_path is the
+// directory's Linux path, for the value where the kernel cannot read it
+// through dirfd.
 // A symbolic link gets kReparsePoint, and Directory when it leads to one.
-uint32_t ENTRY_WORD(int dirfd, const char* name, const std::string& full_path, const struct stat& st,
-                    Store store);
+// With kept, also what was read of user.DOSATTRIB (got ENOSYS where nothing
+// was read through dirfd).
+// The Linux path of entry name of the directory at dir_path, for the calls
+// that take only a path; valid until this thread's next call.
+const std::string& ENTRY_PATH(const std::string& dir_path, const char* name);
+
+uint32_t ENTRY_WORD(int dirfd, const char* name, const std::string& dir_path, const struct stat& st,
+                    Store store, StoredValue* kept = nullptr);
 
 }  // namespace zelmo::posix

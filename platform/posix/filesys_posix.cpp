@@ -11,6 +11,7 @@
 
 #include "platform/filesys.h"
 #include "platform/posix/fsresult_posix.h"
+#include "platform/posix/readahead_posix.h"
 #include "platform/posix/resolve_posix.h"
 
 namespace zelmo {
@@ -156,6 +157,7 @@ int CHDIR(const Str& dir) {
   if (int error = posix::OPEN_DIR(path, path.parts.size(), target)) return posix::FS_RESULT(error);
   if (fchdir(target.fd()) != 0) return posix::FS_RESULT(errno);
   posix::STOP_LENDING();
+  posix::DROP_READ_AHEAD();
   return 0;
 }
 

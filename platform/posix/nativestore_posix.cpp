@@ -11,12 +11,12 @@ uint32_t MODE_WORD(const struct stat& st) {
   return SHOWN_WORD(facts, DosAttrib());
 }
 
-uint32_t NATIVE_ENTRY_WORD(Store store, int dirfd, const char* name, const std::string& full_path,
+uint32_t NATIVE_ENTRY_WORD(Store store, int dirfd, const char* name, const std::string& dir_path,
                            const struct stat& st) {
   switch (store) {
     case Store::kNtfs:
     case Store::kSmb:
-      return XATTR_ENTRY_WORD(store, dirfd, name, full_path, st);
+      return XATTR_ENTRY_WORD(store, dirfd, name, dir_path, st);
     case Store::kFat:
       return FAT_ENTRY_WORD(dirfd, name, st);
     default:

@@ -14,11 +14,11 @@ namespace zelmo::posix {
 
 // The word shown for entry name of directory dirfd, a regular file or a
 // directory of status st (read without following a link), whose file system
-// keeps its attributes in store; full_path is its Linux path, for where the
-// kernel cannot read through dirfd. What cannot be read shows only what the
+// keeps its attributes in store; dir_path is the directory's Linux path, for
+// where the kernel cannot read through dirfd. What cannot be read shows only what the
 // type and the write permission bits tell, as the file system itself does.
 // REQUIRES: store is not kSamba.
-uint32_t NATIVE_ENTRY_WORD(Store store, int dirfd, const char* name, const std::string& full_path,
+uint32_t NATIVE_ENTRY_WORD(Store store, int dirfd, const char* name, const std::string& dir_path,
                            const struct stat& st);
 
 // Stores the R, H, S and A of word on entry name of directory dirfd, whose
@@ -30,7 +30,7 @@ uint32_t NATIVE_ENTRY_WORD(Store store, int dirfd, const char* name, const std::
 int STORE_NATIVE_WORD(Store store, int dirfd, const std::string& name, const struct stat& st, uint32_t word);
 
 // The same for each store, in its own file.
-uint32_t XATTR_ENTRY_WORD(Store store, int dirfd, const char* name, const std::string& full_path,
+uint32_t XATTR_ENTRY_WORD(Store store, int dirfd, const char* name, const std::string& dir_path,
                           const struct stat& st);
 int STORE_XATTR_WORD(Store store, int dirfd, const std::string& name, const struct stat& st, uint32_t word);
 uint32_t FAT_ENTRY_WORD(int dirfd, const char* name, const struct stat& st);

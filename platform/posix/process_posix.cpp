@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/posix/readahead_posix.h"
 #include "platform/posix/resolve_posix.h"
 #include "platform/posix/terminal_posix.h"
 #include "platform/process.h"
@@ -116,6 +117,7 @@ Str OS_PROG() {
 int OS_BITS() { return static_cast<int>(sizeof(void*) * 8); }
 
 void EXIT_PROCESS(int code) {
+  posix::STOP_READING_AHEAD();
   con_flush();
   con_restore();
   remove_cleanup_file();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "platform/filesys.h"
 #include "platform/posix/beneath_posix.h"
 #include "platform/posix/fsresult_posix.h"
+#include "platform/posix/readahead_posix.h"
 #include "platform/posix/wildcard_posix.h"
 
 namespace zelmo::posix {
@@ -28,6 +30,12 @@ bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 std::string join(const std::string& dir, const std::string& name) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// Appends name to the Linux path dir in place.
+void append_part(std::string& dir, const std::string& name) {
+  if (dir.back() != '/') dir += '/';
+  dir += name;
 }
 
 // A descriptor closed with its owner.
@@ -183,9 +191,30 @@ int open_below_top(const ToolPath& path, size_t count, int& fd, std::string& lin
   size_t first = t.path.parts.size();
   if (int error = OPEN_BENEATH(t.fd, path.parts, first, count, BENEATH_WAY(), fd)) return error;
   linux_path = t.linux_path;
-  for (size_t i = first; i < count; ++i) linux_path = join(linux_path, path.parts[i]);
+  for (size_t i = first; i < count; ++i) append_part(linux_path, path.parts[i]);
   return 0;
 }
+
+// The parent a thread's tree scan opened last, and for which top.
+struct ScanParent {
+  ScanParent() = default;
+  ScanParent(const ScanParent&) = delete;
+  ScanParent& operator=(const ScanParent&) = delete;
+  ~ScanParent() { reset(); }
+  void reset() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  uint64_t top = 0;
+  ToolPath path;  // its first count parts name the parent
+  size_t count = 0;
+  int fd = -1;
+  std::string linux_path;
+};
+
+thread_local ScanParent t_scan_parent;
+// Counts the tops held: a parent kept for another top is opened again.
+std::atomic<uint64_t> g_tops{0};
 
 int open_typed(const ToolPath& path, size_t count, int& fd, std::string& linux_path) {
   Place at;
@@ -198,10 +227,13 @@ int open_typed(const ToolPath& path, size_t count, int& fd, std::string& linux_p
   return 0;
 }
 
+// The lender's path and Linux path, which it keeps until it takes its
+// directory back.
 struct Lent {
-  std::string key;
+  const ToolPath* path = nullptr;
+  size_t count = 0;
   int fd = -1;
-  std::string linux_path;
+  const std::string* linux_path = nullptr;
 };
 
 Lent& lent() {
@@ -209,33 +241,44 @@ Lent& lent() {
   return dir;
 }
 
-// The text of the first count parts, as spelled: a borrower must name the
-// directory exactly as the lender did.
-std::string key_of(const ToolPath& path, size_t count) {
-  std::string key(1, path.absolute ? '\\' : '.');
-  for (size_t i = 0; i < count; ++i) key.append(1, '\\').append(path.parts[i]);
-  return key;
+// Whether the first count parts of a and the first a_count of b are the same
+// directory, as spelled: a borrower must name the directory exactly as the
+// lender did.
+bool same_spelling(const ToolPath& a, size_t count, const ToolPath& b, size_t b_count) {
+  return count == b_count && a.absolute == b.absolute &&
+         std::equal(a.parts.begin(), a.parts.begin() + static_cast<std::ptrdiff_t>(count), b.parts.begin());
 }
 
 }  // namespace
 
 bool PARSE_TOOL_PATH(const Str& path, ToolPath& out) {
   std::string_view text = path.view();
-  out = ToolPath();
-  if (text.find('\0') != std::string_view::npos) return false;
-  if (text.size() >= 2 && text[1] == ':') return false;
-  if (text.size() >= 2 && is_separator(text[0]) && is_separator(text[1])) return false;
-  out.absolute = !text.empty() && is_separator(text[0]);
-  std::string part;
-  for (char c : text) {
-    if (!is_separator(c)) {
-      part += c;
-    } else if (!part.empty()) {
-      out.parts.push_back(part);
-      part.clear();
-    }
+  out.absolute = false;
+  bool names = text.find('\0') == std::string_view::npos && !(text.size() >= 2 && text[1] == ':') &&
+               !(text.size() >= 2 && is_separator(text[0]) && is_separator(text[1]));
+  if (!names) {
+    out.parts.clear();
+    return false;
   }
-  if (!part.empty()) out.parts.push_back(part);
+  out.absolute = !text.empty() && is_separator(text[0]);
+  // The parts of an earlier path are written over: a tree's searches follow
+  // one another, and their texts' room is kept.
+  size_t count = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !is_separator(text[i])) continue;
+    if (i > start) {
+      std::string_view part = text.substr(start, i - start);
+      if (count < out.parts.size()) {
+        out.parts[count].assign(part);
+      } else {
+        out.parts.emplace_back(part);
+      }
+      ++count;
+    }
+    start = i + 1;
+  }
+  out.parts.resize(count);
   return true;
 }
 
@@ -314,7 +357,7 @@ int FOLLOW_LINK(int dirfd, const std::string& name, int& links, OpenDir& dir, st
 }
 
 void LEND_DIR(const ToolPath& path, size_t count, int fd, const std::string& linux_path) {
-  lent() = Lent{key_of(path, count), fd, linux_path};
+  lent() = Lent{&path, count, fd, &linux_path};
 }
 
 void TAKE_BACK_DIR(int fd) {
@@ -322,14 +365,52 @@ void TAKE_BACK_DIR(int fd) {
 }
 
 bool BORROW_DIR(const ToolPath& path, size_t count, OpenDir& out) {
-  if (lent().fd < 0 || key_of(path, count) != lent().key) return false;
-  out.set(lent().fd, false, lent().linux_path);
+  const Lent& dir = lent();
+  if (dir.fd < 0 || !same_spelling(path, count, *dir.path, dir.count)) return false;
+  out.set(dir.fd, false, *dir.linux_path);
   return true;
 }
 
 void STOP_LENDING() { lent() = Lent(); }
 
+bool STRICTLY_BELOW_TOP(const ToolPath& path, size_t count) {
+  return below_top(path, count) && count > top().path.parts.size();
+}
+
+int STAT_BELOW_TOP(const ToolPath& path, size_t count, struct stat& st, int& parent_fd,
+                   const std::string*& parent_path) {
+  const Top& t = top();
+  if (count == 0 || !below_top(path, count - 1)) return ENOTSUP;
+  if (t.fd < 0) return ENOENT;
+  const std::string& name = path.parts[count - 1];
+  if (name == "." || name == ".." || name.find('/') != std::string::npos) return EXDEV;
+  if (count - 1 == t.path.parts.size()) {
+    if (fstatat(t.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    parent_fd = t.fd;
+    parent_path = &t.linux_path;
+    return 0;
+  }
+  ScanParent& parent = t_scan_parent;
+  uint64_t held = g_tops.load(std::memory_order_relaxed);
+  if (parent.fd < 0 || parent.top != held || !same_spelling(path, count - 1, parent.path, parent.count)) {
+    parent.reset();
+    if (int error = open_below_top(path, count - 1, parent.fd, parent.linux_path)) return error;
+    parent.top = held;
+    parent.path = path;
+    parent.count = count - 1;
+  }
+  if (fstatat(parent.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  parent_fd = parent.fd;
+  parent_path = &parent.linux_path;
+  return 0;
+}
+
 void RELEASE_TOP() {
+  g_tops.fetch_add(1, std::memory_order_relaxed);
+  t_scan_parent.reset();
+  // The threads reading ahead find directories from the top: they stop
+  // first, and what was announced below the old top is dropped.
+  STOP_READING_AHEAD();
   if (top().fd >= 0) close(top().fd);
   top() = Top();
 }

@@ -95,6 +95,7 @@ constexpr int kMaxLinks = 40;
 // so that a change of an entry the search reported reaches that very
 // directory, in one call. One directory is lent at a time, the latest; a
 // path must spell the directory as the search's mask did to borrow it.
+// REQUIRES: path and linux_path stay as they are until TAKE_BACK_DIR(fd).
 void LEND_DIR(const ToolPath& path, size_t count, int fd, const std::string& linux_path);
 void TAKE_BACK_DIR(int fd);
 
@@ -106,7 +107,22 @@ bool BORROW_DIR(const ToolPath& path, size_t count, OpenDir& out);
 // path may name another directory than the lent one.
 void STOP_LENDING();
 
+// Whether the first count parts of path name a directory below the held
+// top, not the top itself.
+bool STRICTLY_BELOW_TOP(const ToolPath& path, size_t count);
+
 // Lets go of the held top: paths below it are walked as typed again.
 void RELEASE_TOP();
+
+// For a tree scan, which only lists names: the status, read without
+// following a link, of the directory that the first count parts of path
+// name below the held top, and its parent open beneath the top (or the top
+// itself) as parent_fd (Linux path parent_path, kept by this thread until
+// its next call): a thread that scans the subdirectories of one directory
+// one after the other opens that directory once, and a subdirectory that
+// holds none need not be opened at all. 0 or an errno value, as OPEN_DIR
+// gives them; ENOTSUP for a path not below the held top.
+int STAT_BELOW_TOP(const ToolPath& path, size_t count, struct stat& st, int& parent_fd,
+                   const std::string*& parent_path);
 
 }  // namespace zelmo::posix

@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <string>
-#include <vector>
 
+#include "platform/posix/devicetable_posix.h"
 #include "platform/posix/entryword_posix.h"
 
 namespace zelmo::posix {
@@ -50,13 +50,12 @@ struct Probe {
   }
 };
 
-struct Known {
-  dev_t dev;
-  Store store;
-};
-
-// The devices decided in this run; a run meets few.
-std::vector<Known> g_known;
+// The devices decided in this run. Never destroyed: a thread reading ahead
+// may still ask while the process ends.
+DeviceTable<Store>& known_devices() {
+  static auto* table = new DeviceTable<Store>;
+  return *table;
+}
 
 // The store of the device of probe's file, remembered for the run.
 Store decide(dev_t dev, const Probe& probe) {
@@ -87,7 +86,7 @@ Store decide(dev_t dev, const Probe& probe) {
   Store store = answer != Answer::kUnknown   ? CHOOSE_STORE(facts)
                 : facts.magic == kExfatMagic ? Store::kExfat
                                              : Store::kNone;
-  g_known.push_back({dev, store});
+  known_devices().remember(dev, store);
   return store;
 }
 
@@ -126,9 +125,8 @@ Store CHOOSE_STORE(const FsFacts& facts) {
 }
 
 Store ENTRY_STORE(int dirfd, const char* name, const struct stat& st) {
-  for (const Known& known : g_known) {
-    if (known.dev == st.st_dev) return known.store;
-  }
+  Store known;
+  if (known_devices().find(st.st_dev, known)) return known;
   // Nearly every entry lies on its directory's device, whose descriptor is
   // at hand.
   struct stat dir;

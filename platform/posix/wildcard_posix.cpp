@@ -29,6 +29,8 @@ bool SAME_NAME(std::string_view a, std::string_view b) {
 
 bool NAME_MATCHES(std::string_view pattern, std::string_view name) {
   if (name.find('\\') != std::string_view::npos) return false;
+  // The patterns of every tree run take every name.
+  if (pattern == "*.*" || pattern == "*") return true;
   // Greedy match with one back-tracking point: the last "*" seen, which takes
   // one more character of the name each time the rest fails.
   size_t p = 0, n = 0;

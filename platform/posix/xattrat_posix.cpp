@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 
@@ -30,8 +31,8 @@ struct alignas(8) XattrArgs {
 };
 
 // Set once the kernel has refused the calls: every later entry goes the
-// older way at once.
-bool g_missing = false;
+// older way at once. Atomic: the threads reading ahead ask too.
+std::atomic<bool> g_missing{false};
 
 }  // namespace
 

@@ -18,12 +18,13 @@ const char* value_name(Store store) { return store == Store::kNtfs ? kNtfsWordNa
 
 }  // namespace
 
-uint32_t XATTR_ENTRY_WORD(Store store, int dirfd, const char* name, const std::string& full_path,
+uint32_t XATTR_ENTRY_WORD(Store store, int dirfd, const char* name, const std::string& dir_path,
                           const struct stat& st) {
   const char* xattr = value_name(store);
   std::string value;
   int got = GET_VALUE_AT(dirfd, name, xattr, value);
   if (got == ENOSYS) {
+    const std::string& full_path = ENTRY_PATH(dir_path, name);
     auto get = [&](void* buffer, size_t size) { return lgetxattr(full_path.c_str(), xattr, buffer, size); };
     got = READ_VALUE(get, value);
   }

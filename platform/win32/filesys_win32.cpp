@@ -11,10 +11,12 @@
 
 namespace zelmo {
 
-// An open search: its handle and the mask that FINDNEXT filters with.
+// An open search: its handle, the mask that FINDNEXT filters with, and the
+// directory part of its path, which names the entries it reports.
 struct SearchState {
   HANDLE find;
   uint32_t attrmask;
+  Str directory;
 };
 
 namespace {
@@ -82,6 +84,13 @@ OVERLAPPED at_offset(int64_t offset) {
   return where;
 }
 
+// The mask up to its last "\", "/" or ":": what a name it finds is joined to.
+Str directory_part(const Str& mask) {
+  int end = mask.length();
+  while (end > 0 && mask.at(end) != '\\' && mask.at(end) != '/' && mask.at(end) != ':') --end;
+  return mask.left(end);
+}
+
 }  // namespace
 
 void CLOSE_OPEN_FILES() {
@@ -104,7 +113,7 @@ int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail) 
     return error;
   }
   fill(rec, data);
-  rec.state = new SearchState{find, attrmask};
+  rec.state = new SearchState{find, attrmask, directory_part(mask)};
   return 0;
 }
 
@@ -123,6 +132,9 @@ void FINDCLOSE(SearchRec& rec) {
   rec.state = nullptr;
 }
 
+// Every search is made when asked: the "A" calls take one at a time.
+bool FIND_AHEAD(const Str&, uint32_t, SearchDetail) { return false; }
+
 int GETFATTR(const Str& name, uint32_t& attr) {
   const DWORD got = GetFileAttributesA(BACKSLASHED(name).c_str());
   if (got == INVALID_FILE_ATTRIBUTES) {
@@ -136,6 +148,12 @@ int GETFATTR(const Str& name, uint32_t& attr) {
 int SETFATTR(const Str& name, uint32_t attr) {
   // The call reads 0 as "change nothing"; clearing every bit is spelled NORMAL.
   return outcome(SetFileAttributesA(BACKSLASHED(name).c_str(), attr == 0 ? FILE_ATTRIBUTE_NORMAL : attr));
+}
+
+// The "A" calls hold no directory open: the entry is named by its path.
+int SETFATTR_FOUND(const SearchRec& rec, uint32_t attr) {
+  if (rec.state == nullptr) return kNotOpen;
+  return SETFATTR(rec.state->directory + rec.name, attr);
 }
 
 int MKDIR(const Str& dir) {

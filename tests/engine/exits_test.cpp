@@ -153,7 +153,7 @@ TEST_F(Exits, ASearchThatFailsMidwayEndsItsDirectory) {
   for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) fake::add_file(std::string("C:\\S\\") + name, 0);
   fake::inject({fake::Service::kFindNext, "C:\\S", 1, kFailed});
   EXPECT_EQ(run({"+R", "/Y", "C:\\S\\*.TXT"}), 0) << shown();
-  EXPECT_EQ(changes("SETFATTR"), (std::vector<std::string>{"SETFATTR C:\\S\\A.TXT 1"}));
+  EXPECT_EQ(changes("SETFATTR"), (std::vector<std::string>{"SETFATTR_FOUND C:\\S\\A.TXT 1"}));
   EXPECT_EQ(screen().back(), "*** File processati: 1 su 1 ,saltati 0  ,accessi negati 0");
 }
 

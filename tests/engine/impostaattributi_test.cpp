@@ -63,18 +63,18 @@ TEST_F(Change, WithYChangesEveryEntryThatNeedsIt) {
   } cases[] = {
       {{"+R", "/Y", "C:\\DATA\\*.*"},
        {kHeading, change_line(A, A | R, "A.TXT"), change_line(D, D | R, "SUB"), "", processed(2, 4, 2)},
-       {"SETFATTR C:\\DATA\\A.TXT 33", "SETFATTR C:\\DATA\\SUB 1"}},
+       {"SETFATTR_FOUND C:\\DATA\\A.TXT 33", "SETFATTR_FOUND C:\\DATA\\SUB 1"}},
       {{"-a", "+h", "/y", "c:\\data\\*.*"},
        {kHeading, change_line(A, H, "A.TXT"), change_line(R, R | H, "B.TXT"),
         change_line(A | R, R | H, "C.TXT"), change_line(D, D | H, "SUB"), "", processed(4, 4, 0)},
-       {"SETFATTR C:\\DATA\\A.TXT 2", "SETFATTR C:\\DATA\\B.TXT 3", "SETFATTR C:\\DATA\\C.TXT 3",
-        "SETFATTR C:\\DATA\\SUB 2"}},
+       {"SETFATTR_FOUND C:\\DATA\\A.TXT 2", "SETFATTR_FOUND C:\\DATA\\B.TXT 3",
+        "SETFATTR_FOUND C:\\DATA\\C.TXT 3", "SETFATTR_FOUND C:\\DATA\\SUB 2"}},
       // Every entry already as requested: the heading and the count alone.
       {{"-S", "-H", "/Y", "C:\\DATA\\*.*"}, {kHeading, "", processed(0, 4, 4)}, {}},
       {{"+R", "+S", "/Y", "C:\\DATA\\C.TXT"},
        {"Attributi vecchi/nuovi  ---  Nomi dei files (C:\\DATA\\C.TXT)",
         change_line(A | R, A | R | S, "C.TXT"), "", processed(1, 1, 0)},
-       {"SETFATTR C:\\DATA\\C.TXT 37"}},
+       {"SETFATTR_FOUND C:\\DATA\\C.TXT 37"}},
   };
   for (const auto& c : cases) {
     start();
@@ -91,8 +91,8 @@ TEST_F(Change, BitsAboveTheFieldPassThroughAndDoNotMakeAChange) {
   fake::add_file("C:\\DATA\\M.TXT", kNotIndexed);
   EXPECT_EQ(run({"-A", "/Y", "C:\\DATA\\?.TXT"}), 0) << shown();
   EXPECT_EQ(changes("SETFATTR"),
-            (std::vector<std::string>{"SETFATTR C:\\DATA\\A.TXT 0", "SETFATTR C:\\DATA\\C.TXT 1",
-                                      "SETFATTR C:\\DATA\\N.TXT 8192"}));
+            (std::vector<std::string>{"SETFATTR_FOUND C:\\DATA\\A.TXT 0", "SETFATTR_FOUND C:\\DATA\\C.TXT 1",
+                                      "SETFATTR_FOUND C:\\DATA\\N.TXT 8192"}));
   EXPECT_EQ(screen().back(), processed(3, 5, 2));
   EXPECT_EQ(fake::attributes("C:\\DATA\\N.TXT"), kNotIndexed);
 }
@@ -179,7 +179,8 @@ TEST_F(Change, AnswersToTheConfirmation) {
        0,
        joined(
            {asked(question(A, A | R, "A.TXT"), "T"), {change_line(D, D | R, "SUB"), "", processed(2, 4, 2)}}),
-       {"SETFATTR C:\\DATA\\A.TXT 33", "SETFATTR C:\\DATA\\SUB 1"}},
+       // The entry asked about is read afresh; the rest go by their search's read.
+       {"SETFATTR C:\\DATA\\A.TXT 33", "SETFATTR_FOUND C:\\DATA\\SUB 1"}},
       {"Esc stops with the count so far",
        {},
        "s\x1b",
@@ -238,7 +239,7 @@ TEST_F(Change, ARefusedChangeAndTheAccessQuestion) {
        0,
        {change_line(R, 0, "B.TXT"), "", failure_line(R, 0, "B.TXT"), change_line(A | R, A, "C.TXT"), "",
         processed(1, 4, 2)},
-       {"SETFATTR C:\\DATA\\C.TXT 32"}},
+       {"SETFATTR_FOUND C:\\DATA\\C.TXT 32"}},
       {"I passes over this one",
        {"-R", "/Y"},
        0,
@@ -246,7 +247,7 @@ TEST_F(Change, ARefusedChangeAndTheAccessQuestion) {
        0,
        {change_line(R, 0, "B.TXT"), "", failure_line(R, 0, "B.TXT"), std::string(kAccess) + "I",
         change_line(A | R, A, "C.TXT"), "", processed(1, 4, 2)},
-       {"SETFATTR C:\\DATA\\C.TXT 32"}},
+       {"SETFATTR_FOUND C:\\DATA\\C.TXT 32"}},
       {"R tries again, as often as it is answered",
        {"-R", "/Y"},
        0,
@@ -255,7 +256,7 @@ TEST_F(Change, ARefusedChangeAndTheAccessQuestion) {
        {change_line(R, 0, "B.TXT"), "", failure_line(R, 0, "B.TXT"), std::string(kAccess) + "R", "",
         failure_line(R, 0, "B.TXT"), std::string(kAccess) + "R", "", failure_line(R, 0, "B.TXT"),
         std::string(kAccess) + "I", change_line(A | R, A, "C.TXT"), "", processed(1, 4, 2)},
-       {"SETFATTR C:\\DATA\\C.TXT 32"}},
+       {"SETFATTR_FOUND C:\\DATA\\C.TXT 32"}},
       {"R after a passing failure changes the entry",
        {"-R", "/Y"},
        1,
@@ -263,7 +264,8 @@ TEST_F(Change, ARefusedChangeAndTheAccessQuestion) {
        0,
        {change_line(R, 0, "B.TXT"), "", failure_line(R, 0, "B.TXT"), std::string(kAccess) + "R",
         change_line(A | R, A, "C.TXT"), "", processed(2, 4, 2)},
-       {"SETFATTR C:\\DATA\\B.TXT 0", "SETFATTR C:\\DATA\\C.TXT 32"}},
+       // A retry reads the entry afresh.
+       {"SETFATTR C:\\DATA\\B.TXT 0", "SETFATTR_FOUND C:\\DATA\\C.TXT 32"}},
       {"A stops the run with the count so far",
        {"-R", "/Y"},
        0,
@@ -327,7 +329,7 @@ TEST_F(Change, TAtTheAccessQuestionPassesOverLaterFailures) {
 // (both codes of a key without a character) is dropped. Skipped entries are
 // not polled after.
 TEST_F(Change, EscTypedAheadStopsTheRunBetweenEntries) {
-  const std::string both[] = {"SETFATTR C:\\DATA\\A.TXT 33", "SETFATTR C:\\DATA\\SUB 1"};
+  const std::string both[] = {"SETFATTR_FOUND C:\\DATA\\A.TXT 33", "SETFATTR_FOUND C:\\DATA\\SUB 1"};
   const struct {
     std::string typed;
     int polls_before;  // "." and ".." are polled after too

@@ -65,9 +65,9 @@ TEST_F(OnLinux, AChangeReachesTheNameTyped) {
     const char* mask;
     std::vector<std::string> written;
   } cases[] = {
-      {"abc.txt", {"SETFATTR \\home\\ana\\abc.txt 34"}},
-      {"ABC.TXT", {"SETFATTR \\home\\ana\\ABC.TXT 2"}},
-      {"*.txt", {"SETFATTR \\home\\ana\\abc.txt 34", "SETFATTR \\home\\ana\\ABC.TXT 2"}},
+      {"abc.txt", {"SETFATTR_FOUND \\home\\ana\\abc.txt 34"}},
+      {"ABC.TXT", {"SETFATTR_FOUND \\home\\ana\\ABC.TXT 2"}},
+      {"*.txt", {"SETFATTR_FOUND \\home\\ana\\abc.txt 34", "SETFATTR_FOUND \\home\\ana\\ABC.TXT 2"}},
   };
   for (const auto& c : cases) {
     start(fake::Flavour::kLinux);

@@ -179,7 +179,7 @@ TEST_F(OutputFile, AChangeRunKeepsItOnlyWithYAndI) {
     EXPECT_EQ(fake::exists(kOut), c.kept) << command_line(parameters);
     EXPECT_EQ(fake::content(kOut), c.kept ? file_lines(lines) : "") << command_line(parameters);
     EXPECT_EQ(screen(), c.kept ? std::vector<std::string>() : change) << command_line(parameters);
-    EXPECT_EQ(changes("SETFATTR"), (std::vector<std::string>{"SETFATTR C:\\DATA\\A.TXT 33"}));
+    EXPECT_EQ(changes("SETFATTR"), (std::vector<std::string>{"SETFATTR_FOUND C:\\DATA\\A.TXT 33"}));
   }
 }
 

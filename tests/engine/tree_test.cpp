@@ -184,7 +184,8 @@ TEST_F(Tree, AChangeRunOverTheTree) {
             joined({{"", "*** File processati: 1 su 1 ,saltati 0  ,accessi negati 0"},
                     std::vector<std::string>(blocks.begin() + 4, blocks.end()),
                     {grand}}));
-  EXPECT_EQ(changes("SETFATTR C:\\TOP").size(), 3u);
+  EXPECT_EQ(changes("SETFATTR C:\\TOP").size(), 1u) << "the entry asked about, read afresh";
+  EXPECT_EQ(changes("SETFATTR_FOUND C:\\TOP").size(), 2u) << "the rest, by their search's read";
 }
 
 // A tree with no directory below runs the pass once and still totals.

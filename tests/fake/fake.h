@@ -98,7 +98,7 @@ enum class Service {
   kFindFirst,  // name: the directory searched
   kFindNext,   // name: the directory searched
   kGetFattr,
-  kSetFattr,
+  kSetFattr,  // SETFATTR, and SETFATTR_FOUND of the entry a search reported
   kMkdir,
   kChdir,
   kDeleteFile,
@@ -138,6 +138,8 @@ int calls(Service service, const std::string& name = "");
 // Every change made to the disk, in order, one line each:
 //   SETFATTR <path> <word>   MKDIR <path>   CREATE <path>   DELETE <path>
 //   TRUNCATE <path>          WRITE <path> <bytes>
+//   SETFATTR_FOUND <path> <word>: a change through the search that reported
+//   the entry, from what it read
 // Failed calls change nothing and log nothing.
 std::vector<std::string> changes();
 

@@ -194,6 +194,24 @@ int SETFATTR(const Str& name, uint32_t attr) {
   return 0;
 }
 
+// The entry the search reported last, in the directory it searched, by the
+// name it reported: what a change from the search's read reaches.
+int SETFATTR_FOUND(const SearchRec& rec, uint32_t attr) {
+  if (rec.state == nullptr) return kNotOpen;
+  Node* node = nullptr;
+  for (const auto& entry : rec.state->directory->entries)
+    if (Str(entry->name) == rec.name) node = entry.get();
+  std::string path = fake::path_of(rec.state->directory, std::string(rec.name.view()));
+  if (FsResult fault = fault_for(Service::kSetFattr, path)) return fault;
+  if (node == nullptr) return kNotFound;
+  node->attributes = node->directory ? (attr | kDirectory) : (attr & ~uint32_t{kDirectory});
+  log_change("SETFATTR_FOUND " + path + " " + std::to_string(attr));
+  return 0;
+}
+
+// Searches are made when asked: the disk in memory never waits.
+bool FIND_AHEAD(const Str&, uint32_t, SearchDetail) { return false; }
+
 int HOLD_TOP(const Str& top) {
   Node* node = fake::directory_at(top);
   if (FsResult fault =

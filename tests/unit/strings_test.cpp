@@ -124,6 +124,10 @@ TEST(Freechar, RemovesEveryByteOfTheSet) {
       {"xyz", "", ""},
       {"abc", "cab", ""},
       {Str("\0a", 2), Str("\0ba\0c", 5), "bc"},
+      {nul, Str("a\0b\0\0", 5), "ab"},
+      {nul, Str("\0\0\0", 3), ""},
+      {"x", "xaxx", "a"},
+      {"x", "abx", "ab"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FREECHAR(c.remove, c.text), c.result)

@@ -131,6 +131,44 @@ TEST_F(PosixFs, NamesAndTypesSufficeForATreeScan) {
   EXPECT_EQ(as_map(search(tool("F"), 0x21, SearchDetail::kNameAndType)).size(), 0u);
 }
 
+// A tree scan gets every directory that is no link, and from a directory
+// that holds none (its link count tells, on this file system) nothing at all.
+TEST_F(PosixFs, ATreeScanGetsTheSubdirectoriesAlone) {
+  for (const char* dir : {"sub", "sub/leaf", "sub/other", ".hidden", "empty"}) mkdir(at(dir).c_str(), 0755);
+  file("f");
+  file("sub/g");
+  symlink("sub", at("to_sub").c_str());
+  symlink("f", at("to_f").c_str());
+  const struct {
+    const char* mask;
+    std::map<std::string, uint32_t> expected;
+  } cases[] = {
+      {"*.*", {{"sub", kDirectory}, {".hidden", kDirectory}, {"empty", kDirectory}}},
+      {"sub\\*.*", {{"leaf", kDirectory}, {"other", kDirectory}}},
+      {"sub\\leaf\\*.*", {}},
+      {"empty\\*.*", {}},
+      {"s*", {{"sub", kDirectory}}},
+  };
+  // Below a held top each directory is found from its parent.
+  for (bool held : {false, true}) {
+    if (held) {
+      ASSERT_EQ(HOLD_TOP(tool("")), 0);
+    }
+    for (const auto& c : cases) {
+      std::map<std::string, uint32_t> found;
+      for (const auto& [name, attr] : search(tool(c.mask), 55, SearchDetail::kSubdirectories))
+        if ((attr & kDirectory) != 0) found[name] = attr;
+      EXPECT_EQ(found, c.expected) << c.mask << (held ? " below the held top" : "");
+    }
+  }
+  // A directory that became a link or a file meanwhile is no directory to scan.
+  SearchRec rec;
+  EXPECT_EQ(FINDFIRST(tool("to_sub\\*.*"), 55, rec, SearchDetail::kSubdirectories), kAccessDenied);
+  EXPECT_EQ(FINDFIRST(tool("f\\*.*"), 55, rec, SearchDetail::kSubdirectories), kNotFound);
+  EXPECT_EQ(FINDFIRST(tool("gone\\*.*"), 55, rec, SearchDetail::kSubdirectories), kNotFound);
+  posix::RELEASE_TOP();
+}
+
 TEST_F(PosixFs, PlainNamesFindTheExactEntryFirstThenTheFirstInByteOrder) {
   file("a.txt", "1");
   file("A.TXT", "22");
