@@ -50,10 +50,8 @@ struct SearchRec {
 // What a search must report of each entry.
 enum class SearchDetail {
   kFull,            // the whole attribute word
-  kNameAndType,     // only Directory and kReparsePoint are sure in attr: enough
-                    // for a tree scan, which need not read every entry's status
-  kSubdirectories,  // for a tree scan: every directory that is no link,
-                    // "." and ".." aside, as kNameAndType reports it; any
+  kSubdirectories,  // for a tree scan: every directory that is no link, "."
+                    // and ".." aside, with Directory alone sure in attr; any
                     // other entry may be left out, and so may the read of a
                     // directory that its file system tells has no subdirectory
 };
@@ -61,7 +59,7 @@ enum class SearchDetail {
 // Starts a search on a path whose last part may hold "*" and "?". An entry
 // with Hidden, System or Directory is skipped while attrmask lacks that bit;
 // volume labels are never reported. "." and ".." are ordinary entries.
-// kNameAndType and kSubdirectories may be asked only with a mask that holds
+// kSubdirectories may be asked only with a mask that holds
 // Hidden and System.
 int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail detail = SearchDetail::kFull);
 int FINDNEXT(SearchRec& rec);

@@ -111,19 +111,17 @@ bool DirRead::pattern_has_wildcards() const { return HAS_WILDCARDS(pattern_); }
 
 bool DirRead::passes(uint32_t word) const { return (word & kFiltered & ~attrmask_) == 0; }
 
-// The word of an entry whose directory told only the type known (DT_*).
-bool DirRead::name_and_type(const char* name, unsigned char known, uint32_t& word) {
-  struct stat st;
+// The word of an entry of a tree scan, whose directory told only its type
+// known (DT_*): Directory for a directory; false for any other entry, a
+// link to a directory included, which a scan never enters.
+bool DirRead::scanned_word(const char* name, unsigned char known, uint32_t& word) {
   if (known == DT_UNKNOWN) {
+    struct stat st;
     if (fstatat(fd_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    known = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+    known = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
   }
-  word = known == DT_DIR ? uint32_t(kDirectory) : 0u;
-  if (known == DT_LNK && detail_ == SearchDetail::kSubdirectories) return false;
-  if (known == DT_LNK)
-    word = uint32_t(kReparsePoint) |
-           (fstatat(fd_, name, &st, 0) == 0 && S_ISDIR(st.st_mode) ? uint32_t(kDirectory) : 0u);
-  return true;
+  word = kDirectory;
+  return known == DT_DIR;
 }
 
 // The whole word of an entry, and what was read of it kept in found_.
@@ -142,7 +140,7 @@ bool DirRead::report(const char* name, unsigned char known, SearchRec& rec) {
   if (detail_ == SearchDetail::kSubdirectories && known != DT_DIR && known != DT_UNKNOWN) return false;
   uint32_t word = 0;
   found_.read = false;
-  if (detail_ == SearchDetail::kFull ? !full_word(name, word) : !name_and_type(name, known, word))
+  if (detail_ == SearchDetail::kFull ? !full_word(name, word) : !scanned_word(name, known, word))
     return false;
   if (!passes(word)) return false;
   fill(rec, name, word);

@@ -5,8 +5,8 @@
 // costs one fstatat and the read of its store (kFull: one getxattrat, or an
 // open, an ioctl and a close on FAT; the store itself is known per device),
 // or nothing beyond the directory read where the directory tells its type
-// (kNameAndType, kSubdirectories). A tree scan (kSubdirectories) does not
-// even read a directory whose link count tells it holds no subdirectory.
+// (a tree scan, kSubdirectories), which does not even read a directory whose
+// link count tells it holds no subdirectory.
 // "." and ".." cost nothing: no caller shows what they hold, so they are
 // reported as bare directories.
 //
@@ -66,7 +66,7 @@ class DirRead {
   int blocked() const { return blocked_; }
 
  private:
-  bool name_and_type(const char* name, unsigned char known, uint32_t& word);
+  bool scanned_word(const char* name, unsigned char known, uint32_t& word);
   bool full_word(const char* name, uint32_t& word);
   bool report(const char* name, unsigned char known, SearchRec& rec);
   bool read_block(int& error);

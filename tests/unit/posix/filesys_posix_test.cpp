@@ -117,18 +117,13 @@ TEST_F(PosixFs, SearchFiltersByTheAttributeMask) {
   EXPECT_EQ(rec.state, nullptr);
 }
 
-TEST_F(PosixFs, NamesAndTypesSufficeForATreeScan) {
-  mkdir(at("sub").c_str(), 0755);
-  file("f");
-  value("f", "0x6");
-  symlink("sub", at("to_sub").c_str());
-  symlink("f", at("to_f").c_str());
-  std::map<std::string, uint32_t> expected = {
-      {".", kDirectory}, {"..", kDirectory},      {"sub", kDirectory},
-      {"f", 0},          {"to_f", kReparsePoint}, {"to_sub", kDirectory | kReparsePoint}};
-  EXPECT_EQ(as_map(search(tool("*.*"), 55, SearchDetail::kNameAndType)), expected);
-  // Without Hidden and System in the mask, the whole word is read to filter.
-  EXPECT_EQ(as_map(search(tool("F"), 0x21, SearchDetail::kNameAndType)).size(), 0u);
+// Without Hidden and System in the mask a scan reads the whole word, which
+// alone can tell a hidden directory to pass over.
+TEST_F(PosixFs, AScanThatSkipsHiddenEntriesReadsTheirWord) {
+  for (const char* dir : {"shown", "hidden"}) mkdir(at(dir).c_str(), 0755);
+  value("hidden", "0x2");
+  std::map<std::string, uint32_t> expected = {{".", kDirectory}, {"..", kDirectory}, {"shown", kDirectory}};
+  EXPECT_EQ(as_map(search(tool("*.*"), kDirectory, SearchDetail::kSubdirectories)), expected);
 }
 
 // A tree scan gets every directory that is no link, and from a directory
@@ -157,7 +152,7 @@ TEST_F(PosixFs, ATreeScanGetsTheSubdirectoriesAlone) {
     for (const auto& c : cases) {
       std::map<std::string, uint32_t> found;
       for (const auto& [name, attr] : search(tool(c.mask), 55, SearchDetail::kSubdirectories))
-        if ((attr & kDirectory) != 0) found[name] = attr;
+        found[name] = attr;
       EXPECT_EQ(found, c.expected) << c.mask << (held ? " below the held top" : "");
     }
   }

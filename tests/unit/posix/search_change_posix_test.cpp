@@ -89,7 +89,7 @@ TEST_F(SearchChange, DotEntriesAreBareDirectoriesAndTheRootHasNone) {
   }
   std::set<std::string> names;
   SearchRec rec;
-  for (int r = FINDFIRST(Str("\\*"), 118, rec, SearchDetail::kNameAndType); r == 0; r = FINDNEXT(rec))
+  for (int r = FINDFIRST(Str("\\*"), 118, rec); r == 0; r = FINDNEXT(rec))
     names.emplace(rec.name.view());
   FINDCLOSE(rec);
   EXPECT_TRUE(names.count("tmp") == 1);
