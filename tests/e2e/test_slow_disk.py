@@ -55,10 +55,16 @@ class SlowDisk(harness.ToolCase):
         return (["strace", "-f", "-qq", "-o", str(trace), "-e", "trace=newfstatat,clone,clone3",
                  "-e", "inject=newfstatat:delay_exit=%d" % delay] + self.build.command("zelmo", args))
 
+    def traced_environment(self):
+        """The run's environment under strace, where a sanitized build's leak
+        check cannot work: it is turned off, the other checks stay."""
+        return self.build.environment(
+            dict(self.env, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"))
+
     def run_slow(self, args):
         trace = self.workdir / "trace.txt"
         done = subprocess.run(self.command(args, trace), cwd=str(self.workdir),
-                              env=self.build.environment(self.env), stdin=subprocess.DEVNULL,
+                              env=self.traced_environment(), stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120, start_new_session=True)
         return done, trace.read_text()
 
@@ -95,7 +101,7 @@ class SlowDisk(harness.ToolCase):
         self.make_tree(150)
         trace = self.workdir / "trace.txt"
         command = self.command(["/S", "+OUT.TXT", self.mask], trace, ESC_DELAY_US)
-        child = pexpect.spawn(command[0], command[1:], cwd=str(self.workdir), env=self.build.environment(self.env),
+        child = pexpect.spawn(command[0], command[1:], cwd=str(self.workdir), env=self.traced_environment(),
                               dimensions=(harness.ROWS, harness.COLS), timeout=60)
         try:
             deadline = time.monotonic() + 60
