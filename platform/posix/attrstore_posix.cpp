@@ -194,20 +194,16 @@ int STORE_WORD(const Target& target, uint32_t word, bool dot_name) {
   return Change(target, got == 0, old_value, new_value, new_mode).apply();
 }
 
-int STORE_WORD_AT(int dirfd, const std::string& name, const struct stat& st, uint32_t word) {
-  if (check_type(st) != 0) return kNeedsTarget;
-  uint32_t bits = 0;
-  if (planned_mode(st, word, bits) != (st.st_mode & 07777)) return kNeedsTarget;
-  StoredValue stored;
-  stored.got = GET_VALUE_AT(dirfd, name.c_str(), kDosAttribName, stored.value);
-  return STORE_READ_WORD_AT(dirfd, name, st, stored, word);
+namespace {
+
+// Whether word can be stored on the entry of status st by its value alone,
+// with no change of mode: the bits to store are then set.
+bool value_alone(const struct stat& st, uint32_t word, uint32_t& bits) {
+  return check_type(st) == 0 && planned_mode(st, word, bits) == (st.st_mode & 07777);
 }
 
-int STORE_READ_WORD_AT(int dirfd, const std::string& name, const struct stat& st, const StoredValue& stored,
-                       uint32_t word) {
-  if (check_type(st) != 0) return kNeedsTarget;
-  uint32_t bits = 0;
-  if (planned_mode(st, word, bits) != (st.st_mode & 07777)) return kNeedsTarget;
+// Stores bits from stored, the entry's user.DOSATTRIB as read through dirfd.
+int write_value_at(int dirfd, const std::string& name, const StoredValue& stored, uint32_t bits) {
   int got = stored.got;
   if (got != 0 && got != ENODATA) return got == ENOSYS || got == ENOTSUP ? kNeedsTarget : got;
   const std::string& old_value = stored.value;
@@ -226,6 +222,23 @@ int STORE_READ_WORD_AT(int dirfd, const std::string& name, const struct stat& st
   // owner must lift its write permission first; the descriptor's way tells.
   bool retry = error == ENOSYS || error == EPERM || error == EACCES || error == EEXIST || error == ENODATA;
   return retry ? kNeedsTarget : error;
+}
+
+}  // namespace
+
+int STORE_WORD_AT(int dirfd, const std::string& name, const struct stat& st, uint32_t word) {
+  uint32_t bits = 0;
+  if (!value_alone(st, word, bits)) return kNeedsTarget;
+  StoredValue stored;
+  stored.got = GET_VALUE_AT(dirfd, name.c_str(), kDosAttribName, stored.value);
+  return write_value_at(dirfd, name, stored, bits);
+}
+
+int STORE_READ_WORD_AT(int dirfd, const std::string& name, const struct stat& st, const StoredValue& stored,
+                       uint32_t word) {
+  uint32_t bits = 0;
+  if (!value_alone(st, word, bits)) return kNeedsTarget;
+  return write_value_at(dirfd, name, stored, bits);
 }
 
 }  // namespace zelmo::posix

@@ -48,6 +48,10 @@ struct StoredValue {
   std::string value;
 };
 
+// The Linux path of entry name of the directory at dir_path, for the calls
+// that take only a path; valid until this thread's next call.
+const std::string& ENTRY_PATH(const std::string& dir_path, const char* name);
+
 // The word of the entry name in directory dirfd, whose status st was read
 // without following links, read from store (ENTRY_STORE); dir_path is the
 // directory's Linux path, for the value where the kernel cannot read it
@@ -55,10 +59,6 @@ struct StoredValue {
 // A symbolic link gets kReparsePoint, and Directory when it leads to one.
 // With kept, also what was read of user.DOSATTRIB (got ENOSYS where nothing
 // was read through dirfd).
-// The Linux path of entry name of the directory at dir_path, for the calls
-// that take only a path; valid until this thread's next call.
-const std::string& ENTRY_PATH(const std::string& dir_path, const char* name);
-
 uint32_t ENTRY_WORD(int dirfd, const char* name, const std::string& dir_path, const struct stat& st,
                     Store store, StoredValue* kept = nullptr);
 

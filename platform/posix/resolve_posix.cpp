@@ -28,10 +28,6 @@ constexpr int kPartFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-std::string join(const std::string& dir, const std::string& name) {
-  return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
 // Appends name to the Linux path dir in place.
 void append_part(std::string& dir, const std::string& name) {
   if (dir.back() != '/') dir += '/';
@@ -154,7 +150,7 @@ int walk(Place& at, const std::vector<std::string>& parts, size_t count, bool fo
     }
     if (next >= 0) {
       at.fd.reset(next);
-      at.linux_path = join(at.linux_path, name);
+      append_part(at.linux_path, name);
       continue;
     }
     // O_NOFOLLOW | O_DIRECTORY refuses a link and a file alike.
