@@ -17,7 +17,7 @@ struct SearchState {
   posix::ToolPath path;                       // the mask's parts
   std::unique_ptr<posix::DirRead> read;       // the directory read now
   std::shared_ptr<posix::AheadSearch> ahead;  // or the search read ahead
-  posix::FoundEntry ahead_found;              // its entry's name and directory
+  posix::FoundEntry ahead_found;              // its entry, named when asked for
   int lent = -1;                              // the directory lent out
 
   ~SearchState();
@@ -42,8 +42,15 @@ SearchState::~SearchState() {
 namespace posix {
 
 const FoundEntry* FOUND_ENTRY(const SearchRec& rec) {
-  if (rec.state == nullptr) return nullptr;
-  const FoundEntry& found = rec.state->read ? rec.state->read->found() : rec.state->ahead_found;
+  SearchState* s = rec.state;
+  if (s == nullptr) return nullptr;
+  if (!s->read) {
+    // A search read ahead keeps names and words alone: its entry is named
+    // in its directory only when asked for, never for every entry.
+    s->ahead_found.dirfd = AHEAD_DIRECTORY(*s->ahead);
+    s->ahead_found.name.assign(rec.name.view());
+  }
+  const FoundEntry& found = s->read ? s->read->found() : s->ahead_found;
   return found.dirfd >= 0 && !found.name.empty() ? &found : nullptr;
 }
 
@@ -58,20 +65,11 @@ void lend(SearchState& s, const posix::ToolPath& path, int fd, const std::string
   s.lent = fd;
 }
 
-// The next entry of a search read ahead; its name and directory kept.
-int ahead_next(SearchState& s, SearchRec& rec) {
-  int error = posix::AHEAD_NEXT(*s.ahead, rec);
-  if (error == 0) {
-    s.ahead_found.dirfd = posix::AHEAD_DIRECTORY(*s.ahead);
-    s.ahead_found.name.assign(rec.name.view());
-  }
-  return error;
-}
-
 int first_read_ahead(SearchState& s, const posix::ToolPath& path, SearchRec& rec) {
-  int error = ahead_next(s, rec);
-  if (error == 0 && s.ahead_found.dirfd >= 0 && posix::HAS_WILDCARDS(path.parts.back()))
-    lend(s, path, s.ahead_found.dirfd, posix::AHEAD_LINUX_PATH(*s.ahead));
+  int error = posix::AHEAD_NEXT(*s.ahead, rec);
+  int fd = posix::AHEAD_DIRECTORY(*s.ahead);
+  if (error == 0 && fd >= 0 && posix::HAS_WILDCARDS(path.parts.back()))
+    lend(s, path, fd, posix::AHEAD_LINUX_PATH(*s.ahead));
   return error;
 }
 
@@ -108,7 +106,7 @@ int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail d
 int FINDNEXT(SearchRec& rec) {
   if (rec.state == nullptr) return kNoMoreFiles;
   SearchState& s = *rec.state;
-  return s.read ? s.read->next(rec) : ahead_next(s, rec);
+  return s.read ? s.read->next(rec) : posix::AHEAD_NEXT(*s.ahead, rec);
 }
 
 void FINDCLOSE(SearchRec& rec) {
