@@ -1,6 +1,5 @@
 #include "main/subrun.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "main/exits.h"
@@ -10,6 +9,7 @@
 #include "platform/filesys.h"
 #include "platform/process.h"
 #include "support/files.h"
+#include "support/listahead.h"
 #include "support/paths.h"
 #include "support/strings.h"
 #include "support/subdir.h"
@@ -49,13 +49,6 @@ bool still_in_tree(Str directory, int top_length) {
   return true;
 }
 
-// How many records ahead of the pass the directories of the list are
-// announced for reading ahead: half the list file's block of records, so that
-// the records read ahead mostly come from memory. After the platform took no
-// more, it is asked again so many records later.
-constexpr int64_t kAheadRecords = 32;
-constexpr int64_t kRetryRecords = 16;
-
 // The directory that a record names below the top, in both spellings and
 // ending with "\"; false for a record that names none. record becomes the
 // directory as shown.
@@ -71,19 +64,6 @@ bool listed_directory(Str& record, const Twin& top, Twin& directory) {
   return true;
 }
 
-// Announces the passes of the records from first on, up to but not including
-// end, while the platform takes them; the record the announcing stopped at.
-// A record that cannot be read is left to the pass, which reports it.
-int64_t announce_passes(int64_t first, int64_t end, const Twin& top, const Twin& pattern) {
-  for (int64_t k = first; k < end; ++k) {
-    Str record;
-    Twin directory;
-    if (RS.NF.read(k, record) != 0) return end;
-    if (listed_directory(record, top, directory) && !announce_pass(directory, pattern)) return k;
-  }
-  return end;
-}
-
 // The list file's directories, each with the pattern, in record order. The
 // list file is the one the scan wrote, still open: its records are the
 // scan's own, and each begins with the tree's top.
@@ -95,14 +75,16 @@ void run_listed_directories() {
   RS.nomefile_typed = pattern.typed;
   int64_t records = 0;
   if (RS.NF.count(records) != 0) fatal("fine del file temporaneo non verificabile");
-  int64_t announced = 0;
-  int64_t retry = passes_read_ahead() ? 0 : records;
+  // A listing's passes are announced for reading ahead; a record that names
+  // no directory needs no search.
+  bool read_ahead = passes_read_ahead();
+  auto announce = [&](Str record) {
+    Twin directory;
+    return !listed_directory(record, top, directory) || announce_pass(directory, pattern);
+  };
+  ListAhead ahead;
   for (int64_t n = 0; n < records; ++n) {
-    if (n >= retry) {
-      int64_t end = std::min(records, n + 1 + kAheadRecords);
-      announced = announce_passes(std::max(announced, n + 1), end, top, pattern);
-      if (announced < end) retry = n + kRetryRecords;
-    }
+    if (read_ahead) ahead.before(n, records, RS.NF, announce);
     if (RS.NF.read(n, RS.PATH) != 0) ERR(6);
     Twin directory;
     // A record names a directory below the top, or none at all.

@@ -7,6 +7,11 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
+
+#include "support/listahead.h"
+#include "support/strings.h"
 
 namespace zelmo {
 
@@ -120,6 +125,37 @@ TEST_F(RecordFileTest, AFullPathFillsTheRecordAndARewrittenRecordReadsNew) {
   ASSERT_EQ(file.close(), 0);
   EXPECT_EQ(bytes_on_disk().substr(RecordFile::kSize, RecordFile::kSize),
             std::string(1, '\xff') + std::string(size_t(Str::kMax), 'x'));
+}
+
+// A reader going through the list announces each later record once, at
+// most ListAhead::kAheadRecords ahead of itself and before it gets there;
+// after a refusal it waits kRetryRecords records, and the records it has
+// reached meanwhile are never announced.
+TEST_F(RecordFileTest, ListAheadAnnouncesEachLaterRecordOnceAndWaitsAfterARefusal) {
+  RecordFile file;
+  ASSERT_EQ(file.create(name_), 0);
+  constexpr int64_t kRecords = 100;
+  for (int64_t n = 0; n < kRecords; ++n) ASSERT_EQ(file.write(n, path_of(n)), 0);
+  ASSERT_EQ(file.flush(), 0);
+
+  std::vector<std::pair<int64_t, Str>> announced;  // the reader's record, the one announced
+  int64_t reader = 0;
+  bool refused = false;
+  auto announce = [&](const Str& record) {
+    Str path = FREECHAR(Str("\0", 1), record);
+    announced.emplace_back(reader, path);
+    if (path == path_of(10) && !refused) return !(refused = true);
+    return true;
+  };
+  ListAhead ahead;
+  // One more record than the file holds: the read that fails ends the call.
+  for (reader = 0; reader < kRecords; ++reader) ahead.before(reader, kRecords + 1, file, announce);
+
+  std::vector<std::pair<int64_t, Str>> expected;
+  for (int64_t n = 1; n <= 10; ++n) expected.emplace_back(0, path_of(n));
+  for (int64_t n = 17; n <= 48; ++n) expected.emplace_back(16, path_of(n));
+  for (int64_t n = 49; n < kRecords; ++n) expected.emplace_back(n - ListAhead::kAheadRecords, path_of(n));
+  EXPECT_EQ(announced, expected);
 }
 
 }  // namespace zelmo
