@@ -4,6 +4,7 @@
 // the access question, and the key poll between entries.
 #include <gtest/gtest.h>
 
+#include "platform/console.h"
 #include "platform/filesys.h"
 #include "tests/engine/engine_test.h"
 
@@ -216,7 +217,7 @@ TEST_F(Change, TheCountAfterEscEndsWithoutALineEnd) {
   fake::keys("\x1b");
   EXPECT_EQ(run({"+R", "C:\\DATA\\*.*"}), 1);
   EXPECT_EQ(fake::rows().back(), "*** File processati complessivamente: 0");
-  EXPECT_EQ(fake::cursor_x(), 1 + static_cast<int>(fake::rows().back().size()));
+  EXPECT_EQ(con_wherex(), 1 + fake::rows().back().size());
 }
 
 // A change the disk refuses: the failure line after an empty line, then the

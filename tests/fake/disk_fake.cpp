@@ -98,8 +98,6 @@ Node* node_at(const std::string& path) { return locate(Str(path)).node; }
 
 }  // namespace
 
-Flavour flavour() { return disk().flavour; }
-
 bool windows() { return disk().flavour == Flavour::kWindows; }
 
 uint32_t new_file_attributes() { return windows() ? uint32_t{kArchive} : 0; }
@@ -206,15 +204,6 @@ void add_file(const std::string& path, uint32_t attributes, const std::string& c
   if (node != nullptr) node->content = content;
 }
 
-void add_drive(char letter) {
-  letter = upcase(letter);
-  auto root = std::make_unique<Node>();
-  root->directory = true;
-  root->attributes = kDirectory;
-  disk().roots[letter] = std::move(root);
-  disk().current[letter] = root_path(letter);
-}
-
 void set_current_dir(const std::string& path) { zelmo::CHDIR(Str(path)); }
 
 bool exists(const std::string& path) { return node_at(path) != nullptr; }
@@ -227,14 +216,6 @@ uint32_t attributes(const std::string& path) {
 std::string content(const std::string& path) {
   Node* node = node_at(path);
   return node == nullptr ? std::string() : node->content;
-}
-
-std::vector<std::string> names(const std::string& directory) {
-  std::vector<std::string> result;
-  Node* node = node_at(directory);
-  if (node == nullptr) return result;
-  for (const auto& entry : node->entries) result.push_back(entry->name);
-  return result;
 }
 
 void inject(const Fault& fault) { disk().faults.push_back(fault); }

@@ -12,11 +12,10 @@
 
 namespace zelmo::fake {
 
-Flavour flavour();
 bool windows();
 
 void reset_console();
-void reset_process(Flavour flavour);
+void reset_process();
 void reset_disk(Flavour flavour);
 void reset_files();
 
