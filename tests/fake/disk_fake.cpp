@@ -241,10 +241,7 @@ Str GETDIR(uint8_t drive) {
     letter = static_cast<char>('A' + drive - 1);
   }
   auto it = fake::disk().current.find(letter);
-  if (it == fake::disk().current.end()) return Str();
-  std::string path = it->second;
-  if (path.ends_with('\\') && path != fake::root_path(letter)) path.pop_back();
-  return Str(path);
+  return it == fake::disk().current.end() ? Str() : Str(it->second);
 }
 
 bool HAS_DRIVES() { return fake::windows(); }
