@@ -118,11 +118,16 @@ void reset_disk(Flavour flavour) {
 Node* entry_named(Node* directory, const std::string& name) {
   if (directory == nullptr || !directory->directory) return nullptr;
   if (!windows()) {
-    for (const auto& entry : directory->entries)
-      if (entry->name == name) return entry.get();
+    if (Node* exact = entry_spelled(directory, name)) return exact;
   }
   for (const auto& entry : directory->entries)
     if (posix::SAME_NAME(entry->name, name)) return entry.get();
+  return nullptr;
+}
+
+Node* entry_spelled(const Node* directory, const std::string& name) {
+  for (const auto& entry : directory->entries)
+    if (entry->name == name) return entry.get();
   return nullptr;
 }
 
@@ -159,10 +164,14 @@ Node* make_entry(Node* directory, const std::string& name, bool is_directory, ui
   auto node = std::make_unique<Node>();
   node->name = name;
   node->directory = is_directory;
-  node->attributes = is_directory ? (attributes | kDirectory) : (attributes & ~uint32_t{kDirectory});
+  set_word(node.get(), attributes);
   node->parent = directory;
   directory->entries.push_back(std::move(node));
   return directory->entries.back().get();
+}
+
+void set_word(Node* node, uint32_t attributes) {
+  node->attributes = node->directory ? (attributes | kDirectory) : (attributes & ~uint32_t{kDirectory});
 }
 
 void remove_entry(Node* node) {

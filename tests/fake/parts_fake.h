@@ -47,10 +47,16 @@ Place locate(const Str& path);
 Node* directory_at(const Str& path);
 // The entry of directory called name, by the flavour's rule for case.
 Node* entry_named(Node* directory, const std::string& name);
+// The entry of directory whose name is spelled exactly so, as a search
+// reported it.
+Node* entry_spelled(const Node* directory, const std::string& name);
 // The full path of an entry, or of a new entry name in directory.
 std::string path_of(const Node* node);
 std::string path_of(const Node* directory, const std::string& name);
 Node* make_entry(Node* directory, const std::string& name, bool is_directory, uint32_t attributes);
+// Gives an entry its attributes; the Directory bit is the entry's own, which
+// no word gives or takes.
+void set_word(Node* node, uint32_t attributes);
 void remove_entry(Node* node);
 
 // The fault for this call of service on the entry called name, counting the
