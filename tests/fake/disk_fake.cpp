@@ -160,6 +160,12 @@ std::string path_of(const Node* directory, const std::string& name) {
   return path + name;
 }
 
+std::string spelled(const Place& place, const Str& given) {
+  if (place.node != nullptr) return path_of(place.node);
+  if (place.directory != nullptr) return path_of(place.directory, place.name);
+  return std::string(given.view());
+}
+
 Node* make_entry(Node* directory, const std::string& name, bool is_directory, uint32_t attributes) {
   auto node = std::make_unique<Node>();
   node->name = name;
@@ -259,10 +265,9 @@ bool CASE_MATTERS() { return !fake::windows(); }
 
 int CHDIR(const Str& dir) {
   if (dir.empty()) return 0;
+  if (FsResult fault = fake::fault_for(fake::Service::kChdir, fake::spelled(fake::locate(dir), dir)))
+    return fault;
   fake::Node* node = fake::directory_at(dir);
-  FsResult fault =
-      fake::fault_for(fake::Service::kChdir, node != nullptr ? fake::path_of(node) : std::string(dir.view()));
-  if (fault != kOk) return fault;
   if (node == nullptr) return kNotFound;
   fake::Node* root = node;
   while (root->parent != nullptr) root = root->parent;

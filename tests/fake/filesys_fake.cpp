@@ -168,23 +168,20 @@ void FINDCLOSE(SearchRec& rec) {
 
 int GETFATTR(const Str& name, uint32_t& attr) {
   attr = 0;
-  Node* node = fake::locate(name).node;
-  if (FsResult fault =
-          fault_for(Service::kGetFattr, node != nullptr ? fake::path_of(node) : std::string(name.view())))
-    return fault;
-  if (node == nullptr) return kNotFound;
-  attr = node->attributes;
+  Place place = fake::locate(name);
+  if (FsResult fault = fault_for(Service::kGetFattr, fake::spelled(place, name))) return fault;
+  if (place.node == nullptr) return kNotFound;
+  attr = place.node->attributes;
   return 0;
 }
 
 int SETFATTR(const Str& name, uint32_t attr) {
-  Node* node = fake::locate(name).node;
-  if (FsResult fault =
-          fault_for(Service::kSetFattr, node != nullptr ? fake::path_of(node) : std::string(name.view())))
-    return fault;
-  if (node == nullptr) return kNotFound;
-  fake::set_word(node, attr);
-  log_change("SETFATTR " + fake::path_of(node) + " " + std::to_string(attr));
+  Place place = fake::locate(name);
+  std::string path = fake::spelled(place, name);
+  if (FsResult fault = fault_for(Service::kSetFattr, path)) return fault;
+  if (place.node == nullptr) return kNotFound;
+  fake::set_word(place.node, attr);
+  log_change("SETFATTR " + path + " " + std::to_string(attr));
   return 0;
 }
 
@@ -206,11 +203,8 @@ int SETFATTR_FOUND(const SearchRec& rec, uint32_t attr) {
 bool FIND_AHEAD(const Str&, uint32_t, SearchDetail) { return false; }
 
 int HOLD_TOP(const Str& top) {
-  Node* node = fake::directory_at(top);
-  if (FsResult fault =
-          fault_for(Service::kHoldTop, node != nullptr ? fake::path_of(node) : std::string(top.view())))
-    return fault;
-  return node != nullptr ? 0 : kNotFound;
+  if (FsResult fault = fault_for(Service::kHoldTop, fake::spelled(fake::locate(top), top))) return fault;
+  return fake::directory_at(top) != nullptr ? 0 : kNotFound;
 }
 
 bool HELD_TREE_SEALED() { return false; }
@@ -218,8 +212,7 @@ bool HELD_TREE_SEALED() { return false; }
 int MKDIR(const Str& dir) {
   if (dir.empty()) return 0;
   Place place = fake::locate(dir);
-  std::string path =
-      place.directory != nullptr ? fake::path_of(place.directory, place.name) : std::string(dir.view());
+  std::string path = fake::spelled(place, dir);
   if (FsResult fault = fault_for(Service::kMkdir, path)) return fault;
   if (place.directory == nullptr || place.name.empty()) return kNotFound;
   if (place.node != nullptr) return kExists;
@@ -229,14 +222,13 @@ int MKDIR(const Str& dir) {
 }
 
 int DELETEFILE(const Str& name) {
-  Node* node = fake::locate(name).node;
-  if (FsResult fault =
-          fault_for(Service::kDeleteFile, node != nullptr ? fake::path_of(node) : std::string(name.view())))
-    return fault;
+  Place place = fake::locate(name);
+  std::string path = fake::spelled(place, name);
+  if (FsResult fault = fault_for(Service::kDeleteFile, path)) return fault;
+  Node* node = place.node;
   if (node == nullptr) return kNotFound;
   if (node->directory || (fake::windows() && (node->attributes & kReadOnly))) return kAccessDenied;
   if (node->opened > 0) return kInUse;
-  std::string path = fake::path_of(node);
   fake::remove_entry(node);
   log_change("DELETE " + path);
   return 0;
@@ -245,8 +237,7 @@ int DELETEFILE(const Str& name) {
 int FILE_CREATE_NEW(const Str& name, FileHandle& handle) {
   handle = kNoFile;
   Place place = fake::locate(name);
-  std::string path =
-      place.directory != nullptr ? fake::path_of(place.directory, place.name) : std::string(name.view());
+  std::string path = fake::spelled(place, name);
   if (FsResult fault = fault_for(Service::kCreateNew, path)) return fault;
   if (place.directory == nullptr || place.name.empty()) return kNotFound;
   if (place.node != nullptr) return kExists;
@@ -259,9 +250,7 @@ int FILE_OPEN_OR_CREATE(const Str& name, FileHandle& handle, bool& existed) {
   handle = kNoFile;
   existed = false;
   Place place = fake::locate(name);
-  std::string path = place.node != nullptr        ? fake::path_of(place.node)
-                     : place.directory != nullptr ? fake::path_of(place.directory, place.name)
-                                                  : std::string(name.view());
+  std::string path = fake::spelled(place, name);
   existed = place.node != nullptr && !place.node->directory;
   if (FsResult fault = fault_for(Service::kOpenOrCreate, path)) return fault;
   if (place.directory == nullptr || place.name.empty()) return kNotFound;

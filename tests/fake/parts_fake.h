@@ -53,6 +53,10 @@ Node* entry_spelled(const Node* directory, const std::string& name);
 // The full path of an entry, or of a new entry name in directory.
 std::string path_of(const Node* node);
 std::string path_of(const Node* directory, const std::string& name);
+// The name a call on a place goes by, for its faults and its log: the full
+// path of the entry, or of the new entry, as the disk spells it; the path as
+// given when it names no place on the disk.
+std::string spelled(const Place& place, const Str& given);
 Node* make_entry(Node* directory, const std::string& name, bool is_directory, uint32_t attributes);
 // Gives an entry its attributes; the Directory bit is the entry's own, which
 // no word gives or takes.
