@@ -51,6 +51,14 @@ class Change : public EngineTest {
     fake::add_file("C:\\DATA\\C.TXT", A | R);
     fake::add_dir("C:\\DATA\\SUB");
   }
+
+  // What a run over C:\DATA\*.* left: its heading and then the rows after on
+  // the screen, the changes written, and no key scripted left over.
+  static void expect_outcome(const std::vector<std::string>& after, const std::vector<std::string>& written) {
+    EXPECT_EQ(screen(), joined({{kHeading}, after}));
+    EXPECT_EQ(fake::changes(), written);
+    EXPECT_EQ(fake::keys_left(), 0u);
+  }
 };
 
 // With /Y every entry that needs a change gets its line and its new word;
@@ -202,13 +210,9 @@ TEST_F(Change, AnswersToTheConfirmation) {
     start();
     for (uint8_t key : c.function_keys) fake::function_key(key);
     fake::keys(c.keys);
-    EXPECT_EQ(run({"+R", "C:\\DATA\\*.*"}), c.exit) << c.what << "\n" << shown();
-    std::vector<std::string> got = screen();
-    ASSERT_FALSE(got.empty()) << c.what;
-    EXPECT_EQ(got[0], kHeading) << c.what;
-    EXPECT_EQ(std::vector<std::string>(got.begin() + 1, got.end()), c.after) << c.what;
-    EXPECT_EQ(fake::changes(), c.written) << c.what;
-    EXPECT_EQ(fake::keys_left(), 0u) << c.what;
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(run({"+R", "C:\\DATA\\*.*"}), c.exit) << shown();
+    expect_outcome(c.after, c.written);
   }
 }
 
@@ -300,13 +304,9 @@ TEST_F(Change, ARefusedChangeAndTheAccessQuestion) {
     fake::keys(c.keys);
     std::vector<std::string> parameters = c.parameters;
     parameters.push_back("C:\\DATA\\*.*");
-    EXPECT_EQ(run(parameters), c.exit) << c.what << "\n" << shown();
-    std::vector<std::string> got = screen();
-    ASSERT_FALSE(got.empty()) << c.what;
-    EXPECT_EQ(got[0], kHeading) << c.what;
-    EXPECT_EQ(std::vector<std::string>(got.begin() + 1, got.end()), c.after) << c.what;
-    EXPECT_EQ(fake::changes(), c.written) << c.what;
-    EXPECT_EQ(fake::keys_left(), 0u) << c.what;
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(run(parameters), c.exit) << shown();
+    expect_outcome(c.after, c.written);
   }
 }
 
