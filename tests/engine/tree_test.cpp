@@ -106,7 +106,6 @@ TEST_F(Tree, ProgressTextsAndReportLinesByTheOutputFile) {
 // The directories below come in breadth-first order, each group in the order
 // of the disk, hidden and system ones included; files are never listed.
 TEST_F(Tree, BreadthFirstInTheOrderOfTheDisk) {
-  start();
   fake::add_dir("C:\\T\\ZZ");
   fake::add_file("C:\\T\\F.TXT", A);
   fake::add_dir("C:\\T\\AA", H | S);
@@ -317,7 +316,6 @@ TEST_F(ListFilePlace, WhereTheListFileGoes) {
 
 // A missing TMP directory is made at every start, also for the help screen.
 TEST_F(ListFilePlace, AMissingTmpDirectoryIsMadeAtEveryStart) {
-  start();
   fake::set_env("TMP", "C:\\MISSING");
   EXPECT_EQ(run({"/?"}), 1);
   EXPECT_EQ(fake::changes(), (std::vector<std::string>{"MKDIR C:\\MISSING"}));
@@ -326,7 +324,6 @@ TEST_F(ListFilePlace, AMissingTmpDirectoryIsMadeAtEveryStart) {
 // With the list file inside the tree (neither TMP nor TEMP), the passes meet
 // it like any other file; it is gone after the run.
 TEST_F(ListFilePlace, AListFileInsideTheTreeIsListedLikeAnyFile) {
-  start();
   fake::add_file("C:\\TOP\\A.TXT", A);
   fake::add_dir("C:\\TOP\\D1");
   fake::set_current_dir("C:\\TOP");
