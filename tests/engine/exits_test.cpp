@@ -132,7 +132,7 @@ TEST_F(Exits, NothingFoundAndEscInAListing) {
   start();
   fake::type_ahead("\x1b");
   EXPECT_EQ(run({"C:\\DATA\\*.*"}), 1);
-  EXPECT_EQ(screen(), (std::vector<std::string>{"Operazione interrotta dall' utente"}));
+  EXPECT_EQ(screen(), (std::vector<std::string>{kInterrupted}));
 }
 
 // A search that fails midway ends that directory's listing: the entries

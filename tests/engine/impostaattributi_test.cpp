@@ -17,12 +17,6 @@ constexpr uint32_t A = kArchive, R = kReadOnly, H = kHidden, S = kSystem, D = kD
 const char kHeading[] = "Attributi vecchi/nuovi  ---  Nomi dei files (C:\\DATA\\*.*)";
 const char kConfirm[] = " [Si,No,Tutti,Esc] ";
 const char kAccess[] = "Annulla, Riprova, Ignora, ignora Tutti ?  [A,R,I,T] ";
-const char kInterrupted[] = "Operazione interrotta dall' utente";
-
-std::string processed(int done, int total, int skipped) {
-  return "*** File processati: " + std::to_string(done) + " su " + std::to_string(total) + " ,saltati " +
-         std::to_string(skipped) + "  ,accessi negati " + std::to_string(total - done - skipped);
-}
 
 // The rows of a confirmation question and its answer: the bracket stands at
 // column 60, on the row below when the question's text reaches it.

@@ -104,12 +104,11 @@ TEST_F(Listing, TheKeyPollBeforeEachEntry) {
     int exit;
     std::vector<std::string> screen;
   } cases[] = {
-      {"\x1b", 0, 1, {"Operazione interrotta dall' utente"}},
+      {"\x1b", 0, 1, {kInterrupted}},
       {"\x1b",
        1,
        1,
-       {"Attributi  ---  Nomi dei files (C:\\DATA\\*.TXT)", field(A) + "    A.TXT",
-        "Operazione interrotta dall' utente"}},
+       {"Attributi  ---  Nomi dei files (C:\\DATA\\*.TXT)", field(A) + "    A.TXT", kInterrupted}},
       {"x",
        0,
        0,
