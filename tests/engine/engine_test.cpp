@@ -4,6 +4,11 @@
 
 namespace zelmo {
 
+std::string processed(int done, int total, int skipped) {
+  return "*** File processati: " + std::to_string(done) + " su " + std::to_string(total) + " ,saltati " +
+         std::to_string(skipped) + "  ,accessi negati " + std::to_string(total - done - skipped);
+}
+
 std::string field(uint32_t attributes) {
   const struct {
     uint32_t bit;

@@ -70,6 +70,13 @@ class EngineTest : public ::testing::Test {
   }
 };
 
+// The line of a run stopped by the user, and the closing line of a report.
+inline constexpr char kInterrupted[] = "Operazione interrotta dall' utente";
+inline constexpr char kFine[] = "--------------------FINE--------------------";
+
+// The count line of a change pass; the accesses denied are the rest.
+std::string processed(int done, int total, int skipped);
+
 // The eight-character attribute field, as the passes show it.
 std::string field(uint32_t attributes);
 

@@ -101,7 +101,6 @@ TEST_F(Exits, AFailedConsoleWriteIsTheFatalStop) {
 // Counts are written with a dot between groups of three digits, and the
 // count after Esc in a change run too.
 TEST_F(Exits, CountsHaveDotGroupSeparators) {
-  start();
   for (int n = 0; n < 1234; ++n) fake::add_file("C:\\MANY\\F" + std::to_string(n), kArchive);
   EXPECT_EQ(run({"C:\\MANY\\*.*"}), 0);
   EXPECT_EQ(screen().back(), "*** File trovati: 1.234");
@@ -133,13 +132,12 @@ TEST_F(Exits, NothingFoundAndEscInAListing) {
   start();
   fake::type_ahead("\x1b");
   EXPECT_EQ(run({"C:\\DATA\\*.*"}), 1);
-  EXPECT_EQ(screen(), (std::vector<std::string>{"Operazione interrotta dall' utente"}));
+  EXPECT_EQ(screen(), (std::vector<std::string>{kInterrupted}));
 }
 
 // A search that fails midway ends that directory's listing: the entries
 // found so far are counted, and the run goes on.
 TEST_F(Exits, ASearchThatFailsMidwayEndsItsDirectory) {
-  start();
   for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT"})
     fake::add_file(std::string("C:\\S\\") + name, 0);
   fake::inject({fake::Service::kFindNext, "C:\\S", 2, kFailed});

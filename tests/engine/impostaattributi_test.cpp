@@ -4,6 +4,7 @@
 // the access question, and the key poll between entries.
 #include <gtest/gtest.h>
 
+#include "platform/console.h"
 #include "platform/filesys.h"
 #include "tests/engine/engine_test.h"
 
@@ -16,12 +17,6 @@ constexpr uint32_t A = kArchive, R = kReadOnly, H = kHidden, S = kSystem, D = kD
 const char kHeading[] = "Attributi vecchi/nuovi  ---  Nomi dei files (C:\\DATA\\*.*)";
 const char kConfirm[] = " [Si,No,Tutti,Esc] ";
 const char kAccess[] = "Annulla, Riprova, Ignora, ignora Tutti ?  [A,R,I,T] ";
-const char kInterrupted[] = "Operazione interrotta dall' utente";
-
-std::string processed(int done, int total, int skipped) {
-  return "*** File processati: " + std::to_string(done) + " su " + std::to_string(total) + " ,saltati " +
-         std::to_string(skipped) + "  ,accessi negati " + std::to_string(total - done - skipped);
-}
 
 // The rows of a confirmation question and its answer: the bracket stands at
 // column 60, on the row below when the question's text reaches it.
@@ -49,6 +44,14 @@ class Change : public EngineTest {
     fake::add_file("C:\\DATA\\B.TXT", R);
     fake::add_file("C:\\DATA\\C.TXT", A | R);
     fake::add_dir("C:\\DATA\\SUB");
+  }
+
+  // What a run over C:\DATA\*.* left: its heading and then the rows after on
+  // the screen, the changes written, and no key scripted left over.
+  static void expect_outcome(const std::vector<std::string>& after, const std::vector<std::string>& written) {
+    EXPECT_EQ(screen(), joined({{kHeading}, after}));
+    EXPECT_EQ(fake::changes(), written);
+    EXPECT_EQ(fake::keys_left(), 0u);
   }
 };
 
@@ -201,13 +204,9 @@ TEST_F(Change, AnswersToTheConfirmation) {
     start();
     for (uint8_t key : c.function_keys) fake::function_key(key);
     fake::keys(c.keys);
-    EXPECT_EQ(run({"+R", "C:\\DATA\\*.*"}), c.exit) << c.what << "\n" << shown();
-    std::vector<std::string> got = screen();
-    ASSERT_FALSE(got.empty()) << c.what;
-    EXPECT_EQ(got[0], kHeading) << c.what;
-    EXPECT_EQ(std::vector<std::string>(got.begin() + 1, got.end()), c.after) << c.what;
-    EXPECT_EQ(fake::changes(), c.written) << c.what;
-    EXPECT_EQ(fake::keys_left(), 0u) << c.what;
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(run({"+R", "C:\\DATA\\*.*"}), c.exit) << shown();
+    expect_outcome(c.after, c.written);
   }
 }
 
@@ -216,7 +215,7 @@ TEST_F(Change, TheCountAfterEscEndsWithoutALineEnd) {
   fake::keys("\x1b");
   EXPECT_EQ(run({"+R", "C:\\DATA\\*.*"}), 1);
   EXPECT_EQ(fake::rows().back(), "*** File processati complessivamente: 0");
-  EXPECT_EQ(fake::cursor_x(), 1 + static_cast<int>(fake::rows().back().size()));
+  EXPECT_EQ(con_wherex(), 1 + fake::rows().back().size());
 }
 
 // A change the disk refuses: the failure line after an empty line, then the
@@ -299,13 +298,9 @@ TEST_F(Change, ARefusedChangeAndTheAccessQuestion) {
     fake::keys(c.keys);
     std::vector<std::string> parameters = c.parameters;
     parameters.push_back("C:\\DATA\\*.*");
-    EXPECT_EQ(run(parameters), c.exit) << c.what << "\n" << shown();
-    std::vector<std::string> got = screen();
-    ASSERT_FALSE(got.empty()) << c.what;
-    EXPECT_EQ(got[0], kHeading) << c.what;
-    EXPECT_EQ(std::vector<std::string>(got.begin() + 1, got.end()), c.after) << c.what;
-    EXPECT_EQ(fake::changes(), c.written) << c.what;
-    EXPECT_EQ(fake::keys_left(), 0u) << c.what;
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(run(parameters), c.exit) << shown();
+    expect_outcome(c.after, c.written);
   }
 }
 

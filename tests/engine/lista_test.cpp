@@ -64,7 +64,6 @@ TEST_F(Listing, WritesAHeadingAnEntryLinePerEntryAndTheCount) {
 // Entries come in the order of the disk; the field shows the low byte's five
 // flags whatever else the word holds.
 TEST_F(Listing, EntriesInTheOrderOfTheDiskWithTheirFields) {
-  start();
   fake::add_file("C:\\L\\Z.TXT", A | 0x800);
   fake::add_file("C:\\L\\A.TXT", H | 0x2000);
   fake::add_dir("C:\\L\\M.TXT", R | H | S | A);
@@ -105,12 +104,11 @@ TEST_F(Listing, TheKeyPollBeforeEachEntry) {
     int exit;
     std::vector<std::string> screen;
   } cases[] = {
-      {"\x1b", 0, 1, {"Operazione interrotta dall' utente"}},
+      {"\x1b", 0, 1, {kInterrupted}},
       {"\x1b",
        1,
        1,
-       {"Attributi  ---  Nomi dei files (C:\\DATA\\*.TXT)", field(A) + "    A.TXT",
-        "Operazione interrotta dall' utente"}},
+       {"Attributi  ---  Nomi dei files (C:\\DATA\\*.TXT)", field(A) + "    A.TXT", kInterrupted}},
       {"x",
        0,
        0,

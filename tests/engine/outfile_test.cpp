@@ -15,20 +15,13 @@ constexpr uint32_t A = kArchive, R = kReadOnly, H = kHidden, S = kSystem;
 
 const char kOut[] = "C:\\OUT.TXT";
 const char kOld[] = "old line\r\n";
-const char kFine[] = "--------------------FINE--------------------";
-const char kInterrupted[] = "Operazione interrotta dall' utente";
 
 const std::vector<std::string> kReport = {"Attributi  ---  Nomi dei files (C:\\DATA\\*.TXT)",
                                           field(A) + "    A.TXT", field(R | H | S) + "    B.TXT",
                                           "*** File trovati: 2"};
 
 // The report and the closing line, as the file holds them.
-std::string reported() {
-  std::vector<std::string> lines = kReport;
-  lines.push_back(kFine);
-  lines.push_back("");
-  return file_lines(lines);
-}
+std::string reported() { return file_lines(joined({kReport, {kFine, ""}})); }
 
 // The question about an existing file and its answer.
 std::vector<std::string> asked(const std::string& answer) {
@@ -173,11 +166,9 @@ TEST_F(OutputFile, AChangeRunKeepsItOnlyWithYAndI) {
     std::vector<std::string> parameters = c.parameters;
     parameters.push_back("C:\\DATA\\*.TXT");
     EXPECT_EQ(run(parameters), 0) << command_line(parameters) << shown();
-    std::vector<std::string> lines = change;
-    lines.push_back(kFine);
-    lines.push_back("");
     EXPECT_EQ(fake::exists(kOut), c.kept) << command_line(parameters);
-    EXPECT_EQ(fake::content(kOut), c.kept ? file_lines(lines) : "") << command_line(parameters);
+    EXPECT_EQ(fake::content(kOut), c.kept ? file_lines(joined({change, {kFine, ""}})) : "")
+        << command_line(parameters);
     EXPECT_EQ(screen(), c.kept ? std::vector<std::string>() : change) << command_line(parameters);
     EXPECT_EQ(changes("SETFATTR"), (std::vector<std::string>{"SETFATTR_FOUND C:\\DATA\\A.TXT 33"}));
   }

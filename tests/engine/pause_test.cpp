@@ -62,7 +62,7 @@ TEST_F(Pause, TheKeysAtThePause) {
     if (c.exit == 0)
       expected = joined({expected, {kHeading}, entries(24, 30), {"*** File trovati: 30"}});
     else
-      expected.push_back("Operazione interrotta dall' utente");
+      expected.push_back(kInterrupted);
     EXPECT_EQ(screen(), expected);
     EXPECT_EQ(fake::keys_left(), 0u);
   }
@@ -78,9 +78,7 @@ TEST_F(Pause, NoPauseWithoutPOrWithAnOutputFile) {
       {{}, joined({{kHeading}, entries(1, 30), {"*** File trovati: 30"}})},
       {{"/P", "/-P"}, joined({{kHeading}, entries(1, 30), {"*** File trovati: 30"}})},
       {{"/P", "/V", "+C:\\OUT.TXT"},
-       joined({{kHeading},
-               entries(1, 30),
-               {"*** File trovati: 30", "--------------------FINE--------------------", ""}})},
+       joined({{kHeading}, entries(1, 30), {"*** File trovati: 30", kFine, ""}})},
       {{"/P", "+NUL"}, {}},
   };
   for (const auto& c : cases) {

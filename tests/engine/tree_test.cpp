@@ -13,11 +13,10 @@ namespace {
 
 constexpr uint32_t A = kArchive, R = kReadOnly, H = kHidden, S = kSystem, D = kDirectory;
 
-const char kProgress[] = "Creazione del file temporaneo in corso ... ";
-// The same, as the screen shows it when nothing follows on its row.
+const char kProgressDone[] = "Creazione del file temporaneo in corso ... fatto.";
+// Its start, as the screen shows it when nothing follows on its row.
 const char kProgressAlone[] = "Creazione del file temporaneo in corso ...";
 const char kListFile[] = "C:\\TMP\\ZELMO___.TMP";
-const char kInterrupted[] = "Operazione interrotta dall' utente";
 const char kListError[] = "Errore nell' accedere al file temporaneo. Operazione abortita.";
 
 std::vector<std::string> listed(const std::string& directory, const std::string& pattern,
@@ -32,10 +31,9 @@ std::vector<std::string> changed(const std::string& directory, const std::vector
                                  int skipped = 0) {
   std::vector<std::string> lines = {"Attributi vecchi/nuovi  ---  Nomi dei files (" + directory + "*.TXT)"};
   lines.insert(lines.end(), entries.begin(), entries.end());
-  int total = static_cast<int>(entries.size()) + skipped;
+  int done = static_cast<int>(entries.size());
   lines.push_back("");
-  lines.push_back("*** File processati: " + std::to_string(entries.size()) + " su " + std::to_string(total) +
-                  " ,saltati " + std::to_string(skipped) + "  ,accessi negati 0");
+  lines.push_back(processed(done, done + skipped, skipped));
   return lines;
 }
 
@@ -74,21 +72,17 @@ class Tree : public EngineTest {
 
 // Which texts reach the screen, by the output file and /V.
 TEST_F(Tree, ProgressTextsAndReportLinesByTheOutputFile) {
-  const std::string progress = std::string(kProgress) + "fatto.";
   const std::vector<std::string> report = tree_listing();
+  const std::vector<std::string> closed = joined({report, {kFine, ""}});
   const struct {
     std::vector<std::string> parameters;
     std::vector<std::string> screen;
     std::string file;  // "" for none
   } cases[] = {
-      {{}, joined({{progress}, report}), ""},
-      {{"/V", "+C:\\OUT.TXT"},
-       joined({{progress}, report, {"--------------------FINE--------------------", ""}}),
-       file_lines(joined({report, {"--------------------FINE--------------------", ""}}))},
-      {{"+C:\\OUT.TXT"},
-       {},
-       file_lines(joined({report, {"--------------------FINE--------------------", ""}}))},
-      {{"+NUL", "/V"}, {progress}, ""},
+      {{}, joined({{kProgressDone}, report}), ""},
+      {{"/V", "+C:\\OUT.TXT"}, joined({{kProgressDone}, closed}), file_lines(closed)},
+      {{"+C:\\OUT.TXT"}, {}, file_lines(closed)},
+      {{"+NUL", "/V"}, {kProgressDone}, ""},
       {{"+NUL"}, {}, ""},
   };
   for (const auto& c : cases) {
@@ -106,7 +100,6 @@ TEST_F(Tree, ProgressTextsAndReportLinesByTheOutputFile) {
 // The directories below come in breadth-first order, each group in the order
 // of the disk, hidden and system ones included; files are never listed.
 TEST_F(Tree, BreadthFirstInTheOrderOfTheDisk) {
-  start();
   fake::add_dir("C:\\T\\ZZ");
   fake::add_file("C:\\T\\F.TXT", A);
   fake::add_dir("C:\\T\\AA", H | S);
@@ -164,9 +157,8 @@ TEST_F(Tree, AChangeRunOverTheTree) {
               changed("C:\\TOP\\D1\\", {arrow(A, A | R) + "   Modifica di C:\\TOP\\D1\\X.TXT"}),
               changed("C:\\TOP\\D2\\", {}, 1),
               changed("C:\\TOP\\D1\\D3\\", {arrow(A, A | R) + "   Modifica di C:\\TOP\\D1\\D3\\Y.TXT"})});
-  const std::string progress = std::string(kProgress) + "fatto.";
   EXPECT_EQ(run({"+R", "/Y", "/S", "C:\\TOP\\*.TXT"}), 0) << shown();
-  EXPECT_EQ(screen(), joined({{progress}, blocks, {grand}}));
+  EXPECT_EQ(screen(), joined({{kProgressDone}, blocks, {grand}}));
   expect_list_file_made_and_removed("/Y");
 
   start();
@@ -191,7 +183,7 @@ TEST_F(Tree, AChangeRunOverTheTree) {
 // A tree with no directory below runs the pass once and still totals.
 TEST_F(Tree, ATopWithoutDirectoriesRunsOnePass) {
   EXPECT_EQ(run({"/S", "C:\\TOP\\D2\\*.*"}), 0) << shown();
-  EXPECT_EQ(screen(), joined({{std::string(kProgress) + "fatto."},
+  EXPECT_EQ(screen(), joined({{kProgressDone},
                               listed("C:\\TOP\\D2\\", "*.*", {entry(A | R, "Z.TXT")}),
                               {"File trovati complessivamente: 1"}}));
   expect_list_file_made_and_removed("no directory below");
@@ -209,12 +201,7 @@ TEST_F(Tree, EveryEndRemovesTheListFile) {
     int exit;
     std::vector<std::string> screen;
   } cases[] = {
-      {"nothing found",
-       "C:\\TOP\\*.DOC",
-       -1,
-       {},
-       1,
-       {std::string(kProgress) + "fatto.", "Files non trovati"}},
+      {"nothing found", "C:\\TOP\\*.DOC", -1, {}, 1, {kProgressDone, "Files non trovati"}},
       {"Esc at the first poll", "C:\\TOP\\*.TXT", 0, {}, 1, {kProgressAlone, kInterrupted}},
       {"Esc at the third poll", "C:\\TOP\\*.TXT", 2, {}, 1, {kProgressAlone, kInterrupted}},
       {"the list file cannot be written",
@@ -228,9 +215,7 @@ TEST_F(Tree, EveryEndRemovesTheListFile) {
        -1,
        {{fake::Service::kReadAt, kListFile, 0, kFailed}},
        1,
-       joined({{std::string(kProgress) + "fatto."},
-               listed("C:\\TOP\\", "*.TXT", {entry(A, "A.TXT")}),
-               {kListError}})},
+       joined({{kProgressDone}, listed("C:\\TOP\\", "*.TXT", {entry(A, "A.TXT")}), {kListError}})},
   };
   for (const auto& c : cases) {
     start();
@@ -317,7 +302,6 @@ TEST_F(ListFilePlace, WhereTheListFileGoes) {
 
 // A missing TMP directory is made at every start, also for the help screen.
 TEST_F(ListFilePlace, AMissingTmpDirectoryIsMadeAtEveryStart) {
-  start();
   fake::set_env("TMP", "C:\\MISSING");
   EXPECT_EQ(run({"/?"}), 1);
   EXPECT_EQ(fake::changes(), (std::vector<std::string>{"MKDIR C:\\MISSING"}));
@@ -326,13 +310,12 @@ TEST_F(ListFilePlace, AMissingTmpDirectoryIsMadeAtEveryStart) {
 // With the list file inside the tree (neither TMP nor TEMP), the passes meet
 // it like any other file; it is gone after the run.
 TEST_F(ListFilePlace, AListFileInsideTheTreeIsListedLikeAnyFile) {
-  start();
   fake::add_file("C:\\TOP\\A.TXT", A);
   fake::add_dir("C:\\TOP\\D1");
   fake::set_current_dir("C:\\TOP");
   EXPECT_EQ(run({"/S"}), 0) << shown();
   EXPECT_EQ(screen(),
-            joined({{std::string(kProgress) + "fatto."},
+            joined({{kProgressDone},
                     listed("C:\\TOP\\", "*.*", {entry(A, "A.TXT"), entry(D, "D1"), entry(A, "ZELMO___.TMP")}),
                     {"File trovati complessivamente: 3"}}));
   EXPECT_FALSE(fake::exists("C:\\TOP\\ZELMO___.TMP"));

@@ -113,10 +113,6 @@ std::vector<std::string> rows() {
   return result;
 }
 
-int cursor_x() { return console().x; }
-
-int cursor_y() { return static_cast<int>(console().row - console().top) + 1; }
-
 void set_console_start(ConsoleStart result) { console().start = result; }
 
 void set_screen(int width, int height) {
@@ -168,7 +164,7 @@ bool con_keypressed() {
 
 uint8_t con_wherex() { return static_cast<uint8_t>(console().x < 255 ? console().x : 255); }
 
-uint8_t con_wherey() { return static_cast<uint8_t>(fake::cursor_y()); }
+uint8_t con_wherey() { return static_cast<uint8_t>(console().row - console().top + 1); }
 
 uint8_t con_height() { return static_cast<uint8_t>(console().height); }
 

@@ -98,8 +98,6 @@ Node* node_at(const std::string& path) { return locate(Str(path)).node; }
 
 }  // namespace
 
-Flavour flavour() { return disk().flavour; }
-
 bool windows() { return disk().flavour == Flavour::kWindows; }
 
 uint32_t new_file_attributes() { return windows() ? uint32_t{kArchive} : 0; }
@@ -120,11 +118,16 @@ void reset_disk(Flavour flavour) {
 Node* entry_named(Node* directory, const std::string& name) {
   if (directory == nullptr || !directory->directory) return nullptr;
   if (!windows()) {
-    for (const auto& entry : directory->entries)
-      if (entry->name == name) return entry.get();
+    if (Node* exact = entry_spelled(directory, name)) return exact;
   }
   for (const auto& entry : directory->entries)
     if (posix::SAME_NAME(entry->name, name)) return entry.get();
+  return nullptr;
+}
+
+Node* entry_spelled(const Node* directory, const std::string& name) {
+  for (const auto& entry : directory->entries)
+    if (entry->name == name) return entry.get();
   return nullptr;
 }
 
@@ -157,14 +160,24 @@ std::string path_of(const Node* directory, const std::string& name) {
   return path + name;
 }
 
+std::string spelled(const Place& place, const Str& given) {
+  if (place.node != nullptr) return path_of(place.node);
+  if (place.directory != nullptr) return path_of(place.directory, place.name);
+  return std::string(given.view());
+}
+
 Node* make_entry(Node* directory, const std::string& name, bool is_directory, uint32_t attributes) {
   auto node = std::make_unique<Node>();
   node->name = name;
   node->directory = is_directory;
-  node->attributes = is_directory ? (attributes | kDirectory) : (attributes & ~uint32_t{kDirectory});
+  set_word(node.get(), attributes);
   node->parent = directory;
   directory->entries.push_back(std::move(node));
   return directory->entries.back().get();
+}
+
+void set_word(Node* node, uint32_t attributes) {
+  node->attributes = node->directory ? (attributes | kDirectory) : (attributes & ~uint32_t{kDirectory});
 }
 
 void remove_entry(Node* node) {
@@ -206,15 +219,6 @@ void add_file(const std::string& path, uint32_t attributes, const std::string& c
   if (node != nullptr) node->content = content;
 }
 
-void add_drive(char letter) {
-  letter = upcase(letter);
-  auto root = std::make_unique<Node>();
-  root->directory = true;
-  root->attributes = kDirectory;
-  disk().roots[letter] = std::move(root);
-  disk().current[letter] = root_path(letter);
-}
-
 void set_current_dir(const std::string& path) { zelmo::CHDIR(Str(path)); }
 
 bool exists(const std::string& path) { return node_at(path) != nullptr; }
@@ -227,14 +231,6 @@ uint32_t attributes(const std::string& path) {
 std::string content(const std::string& path) {
   Node* node = node_at(path);
   return node == nullptr ? std::string() : node->content;
-}
-
-std::vector<std::string> names(const std::string& directory) {
-  std::vector<std::string> result;
-  Node* node = node_at(directory);
-  if (node == nullptr) return result;
-  for (const auto& entry : node->entries) result.push_back(entry->name);
-  return result;
 }
 
 void inject(const Fault& fault) { disk().faults.push_back(fault); }
@@ -260,10 +256,7 @@ Str GETDIR(uint8_t drive) {
     letter = static_cast<char>('A' + drive - 1);
   }
   auto it = fake::disk().current.find(letter);
-  if (it == fake::disk().current.end()) return Str();
-  std::string path = it->second;
-  if (path.ends_with('\\') && path != fake::root_path(letter)) path.pop_back();
-  return Str(path);
+  return it == fake::disk().current.end() ? Str() : Str(it->second);
 }
 
 bool HAS_DRIVES() { return fake::windows(); }
@@ -272,10 +265,9 @@ bool CASE_MATTERS() { return !fake::windows(); }
 
 int CHDIR(const Str& dir) {
   if (dir.empty()) return 0;
+  if (FsResult fault = fake::fault_for(fake::Service::kChdir, fake::spelled(fake::locate(dir), dir)))
+    return fault;
   fake::Node* node = fake::directory_at(dir);
-  FsResult fault =
-      fake::fault_for(fake::Service::kChdir, node != nullptr ? fake::path_of(node) : std::string(dir.view()));
-  if (fault != kOk) return fault;
   if (node == nullptr) return kNotFound;
   fake::Node* root = node;
   while (root->parent != nullptr) root = root->parent;

@@ -44,8 +44,6 @@ struct Exit {
 
 void set_parameters(std::vector<std::string> parameters);
 void set_env(const std::string& name, const std::string& value);
-// The file an interruption would delete now ("" when none is registered).
-std::string interrupt_cleanup();
 
 // ---- Console
 
@@ -63,9 +61,6 @@ size_t keys_left();
 // Every row written since the start, as the screen showed each row last:
 // what scrolled off the top is kept. Trailing blanks stay.
 std::vector<std::string> rows();
-// The cursor, from 1 at the top left of the screen.
-int cursor_x();
-int cursor_y();
 // How the next con_start ends.
 void set_console_start(ConsoleStart result);
 // A screen of another size (a window).
@@ -82,16 +77,12 @@ void fail_console_writes_after(int count);
 // attributes); attributes are the attribute word without the Directory bit.
 void add_dir(const std::string& path, uint32_t attributes = 0);
 void add_file(const std::string& path, uint32_t attributes = 0, const std::string& content = "");
-// A further drive (Windows), empty, with its root as its current directory.
-void add_drive(char letter);
 void set_current_dir(const std::string& path);
 
 bool exists(const std::string& path);
 // The attribute word of an entry (Directory included for a directory).
 uint32_t attributes(const std::string& path);
 std::string content(const std::string& path);
-// The names in a directory, in the order of the disk.
-std::vector<std::string> names(const std::string& directory);
 
 // The services that a fault can hit.
 enum class Service {

@@ -6,6 +6,7 @@
 
 #include "platform/filesys.h"
 #include "platform/posix/wildcard_posix.h"
+#include "support/names.h"
 #include "tests/fake/parts_fake.h"
 
 namespace zelmo {
@@ -14,7 +15,6 @@ namespace zelmo {
 // the disk; each entry's word is read when the entry is reported.
 struct SearchState {
   fake::Node* directory = nullptr;
-  std::string path;  // of the directory, for faults
   std::vector<std::string> names;
   size_t next = 0;
   uint32_t attrmask = 0;
@@ -53,16 +53,12 @@ bool passes(uint32_t word, uint32_t attrmask) {
   return (word & (kHidden | kSystem | kDirectory) & ~attrmask) == 0;
 }
 
-bool is_dot(const std::string& name) { return name == "." || name == ".."; }
-
 int report_next(SearchState& s, SearchRec& rec) {
   while (s.next < s.names.size()) {
     const std::string& name = s.names[s.next++];
     uint32_t word = kDirectory;
-    if (!is_dot(name)) {
-      Node* node = nullptr;
-      for (const auto& entry : s.directory->entries)
-        if (entry->name == name) node = entry.get();
+    if (!is_dot_entry(Str(name))) {
+      Node* node = entry_spelled(s.directory, name);
       if (node == nullptr) continue;  // gone since the search started
       word = node->attributes;
     }
@@ -137,7 +133,6 @@ int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail) 
   if (directory == nullptr || place.name.empty() || mask.ends_with('\\')) return kNotFound;
   auto s = std::make_unique<SearchState>();
   s->directory = directory;
-  s->path = where;
   s->attrmask = attrmask;
   if (posix::HAS_WILDCARDS(place.name)) {
     if (directory->parent != nullptr) {
@@ -159,7 +154,7 @@ int FINDFIRST(const Str& mask, uint32_t attrmask, SearchRec& rec, SearchDetail) 
 
 int FINDNEXT(SearchRec& rec) {
   if (rec.state == nullptr) return kNoMoreFiles;
-  if (FsResult fault = fault_for(Service::kFindNext, rec.state->path)) return fault;
+  if (FsResult fault = fault_for(Service::kFindNext, fake::path_of(rec.state->directory))) return fault;
   return fake::report_next(*rec.state, rec);
 }
 
@@ -173,24 +168,20 @@ void FINDCLOSE(SearchRec& rec) {
 
 int GETFATTR(const Str& name, uint32_t& attr) {
   attr = 0;
-  Node* node = fake::locate(name).node;
-  if (FsResult fault =
-          fault_for(Service::kGetFattr, node != nullptr ? fake::path_of(node) : std::string(name.view())))
-    return fault;
-  if (node == nullptr) return kNotFound;
-  attr = node->attributes;
+  Place place = fake::locate(name);
+  if (FsResult fault = fault_for(Service::kGetFattr, fake::spelled(place, name))) return fault;
+  if (place.node == nullptr) return kNotFound;
+  attr = place.node->attributes;
   return 0;
 }
 
 int SETFATTR(const Str& name, uint32_t attr) {
-  Node* node = fake::locate(name).node;
-  if (FsResult fault =
-          fault_for(Service::kSetFattr, node != nullptr ? fake::path_of(node) : std::string(name.view())))
-    return fault;
-  if (node == nullptr) return kNotFound;
-  // The Directory bit is the entry's own: no word gives or takes it.
-  node->attributes = node->directory ? (attr | kDirectory) : (attr & ~uint32_t{kDirectory});
-  log_change("SETFATTR " + fake::path_of(node) + " " + std::to_string(attr));
+  Place place = fake::locate(name);
+  std::string path = fake::spelled(place, name);
+  if (FsResult fault = fault_for(Service::kSetFattr, path)) return fault;
+  if (place.node == nullptr) return kNotFound;
+  fake::set_word(place.node, attr);
+  log_change("SETFATTR " + path + " " + std::to_string(attr));
   return 0;
 }
 
@@ -198,13 +189,12 @@ int SETFATTR(const Str& name, uint32_t attr) {
 // name it reported: what a change from the search's read reaches.
 int SETFATTR_FOUND(const SearchRec& rec, uint32_t attr) {
   if (rec.state == nullptr) return kNotOpen;
-  Node* node = nullptr;
-  for (const auto& entry : rec.state->directory->entries)
-    if (Str(entry->name) == rec.name) node = entry.get();
-  std::string path = fake::path_of(rec.state->directory, std::string(rec.name.view()));
+  std::string name(rec.name.view());
+  Node* node = fake::entry_spelled(rec.state->directory, name);
+  std::string path = fake::path_of(rec.state->directory, name);
   if (FsResult fault = fault_for(Service::kSetFattr, path)) return fault;
   if (node == nullptr) return kNotFound;
-  node->attributes = node->directory ? (attr | kDirectory) : (attr & ~uint32_t{kDirectory});
+  fake::set_word(node, attr);
   log_change("SETFATTR_FOUND " + path + " " + std::to_string(attr));
   return 0;
 }
@@ -213,11 +203,8 @@ int SETFATTR_FOUND(const SearchRec& rec, uint32_t attr) {
 bool FIND_AHEAD(const Str&, uint32_t, SearchDetail) { return false; }
 
 int HOLD_TOP(const Str& top) {
-  Node* node = fake::directory_at(top);
-  if (FsResult fault =
-          fault_for(Service::kHoldTop, node != nullptr ? fake::path_of(node) : std::string(top.view())))
-    return fault;
-  return node != nullptr ? 0 : kNotFound;
+  if (FsResult fault = fault_for(Service::kHoldTop, fake::spelled(fake::locate(top), top))) return fault;
+  return fake::directory_at(top) != nullptr ? 0 : kNotFound;
 }
 
 bool HELD_TREE_SEALED() { return false; }
@@ -225,8 +212,7 @@ bool HELD_TREE_SEALED() { return false; }
 int MKDIR(const Str& dir) {
   if (dir.empty()) return 0;
   Place place = fake::locate(dir);
-  std::string path =
-      place.directory != nullptr ? fake::path_of(place.directory, place.name) : std::string(dir.view());
+  std::string path = fake::spelled(place, dir);
   if (FsResult fault = fault_for(Service::kMkdir, path)) return fault;
   if (place.directory == nullptr || place.name.empty()) return kNotFound;
   if (place.node != nullptr) return kExists;
@@ -236,14 +222,13 @@ int MKDIR(const Str& dir) {
 }
 
 int DELETEFILE(const Str& name) {
-  Node* node = fake::locate(name).node;
-  if (FsResult fault =
-          fault_for(Service::kDeleteFile, node != nullptr ? fake::path_of(node) : std::string(name.view())))
-    return fault;
+  Place place = fake::locate(name);
+  std::string path = fake::spelled(place, name);
+  if (FsResult fault = fault_for(Service::kDeleteFile, path)) return fault;
+  Node* node = place.node;
   if (node == nullptr) return kNotFound;
   if (node->directory || (fake::windows() && (node->attributes & kReadOnly))) return kAccessDenied;
   if (node->opened > 0) return kInUse;
-  std::string path = fake::path_of(node);
   fake::remove_entry(node);
   log_change("DELETE " + path);
   return 0;
@@ -252,8 +237,7 @@ int DELETEFILE(const Str& name) {
 int FILE_CREATE_NEW(const Str& name, FileHandle& handle) {
   handle = kNoFile;
   Place place = fake::locate(name);
-  std::string path =
-      place.directory != nullptr ? fake::path_of(place.directory, place.name) : std::string(name.view());
+  std::string path = fake::spelled(place, name);
   if (FsResult fault = fault_for(Service::kCreateNew, path)) return fault;
   if (place.directory == nullptr || place.name.empty()) return kNotFound;
   if (place.node != nullptr) return kExists;
@@ -266,9 +250,7 @@ int FILE_OPEN_OR_CREATE(const Str& name, FileHandle& handle, bool& existed) {
   handle = kNoFile;
   existed = false;
   Place place = fake::locate(name);
-  std::string path = place.node != nullptr        ? fake::path_of(place.node)
-                     : place.directory != nullptr ? fake::path_of(place.directory, place.name)
-                                                  : std::string(name.view());
+  std::string path = fake::spelled(place, name);
   existed = place.node != nullptr && !place.node->directory;
   if (FsResult fault = fault_for(Service::kOpenOrCreate, path)) return fault;
   if (place.directory == nullptr || place.name.empty()) return kNotFound;

@@ -12,11 +12,10 @@
 
 namespace zelmo::fake {
 
-Flavour flavour();
 bool windows();
 
 void reset_console();
-void reset_process(Flavour flavour);
+void reset_process();
 void reset_disk(Flavour flavour);
 void reset_files();
 
@@ -48,10 +47,20 @@ Place locate(const Str& path);
 Node* directory_at(const Str& path);
 // The entry of directory called name, by the flavour's rule for case.
 Node* entry_named(Node* directory, const std::string& name);
+// The entry of directory whose name is spelled exactly so, as a search
+// reported it.
+Node* entry_spelled(const Node* directory, const std::string& name);
 // The full path of an entry, or of a new entry name in directory.
 std::string path_of(const Node* node);
 std::string path_of(const Node* directory, const std::string& name);
+// The name a call on a place goes by, for its faults and its log: the full
+// path of the entry, or of the new entry, as the disk spells it; the path as
+// given when it names no place on the disk.
+std::string spelled(const Place& place, const Str& given);
 Node* make_entry(Node* directory, const std::string& name, bool is_directory, uint32_t attributes);
+// Gives an entry its attributes; the Directory bit is the entry's own, which
+// no word gives or takes.
+void set_word(Node* node, uint32_t attributes);
 void remove_entry(Node* node);
 
 // The fault for this call of service on the entry called name, counting the

@@ -15,7 +15,6 @@ namespace {
 struct Process {
   std::vector<std::string> parameters;
   std::vector<std::string> environment;  // NAME=VALUE entries, in order
-  std::string cleanup;
 };
 
 Process& process() {
@@ -25,12 +24,12 @@ Process& process() {
 
 }  // namespace
 
-void reset_process(Flavour) { process() = Process(); }
+void reset_process() { process() = Process(); }
 
 void reset(Flavour flavour) {
   reset_console();
   reset_disk(flavour);
-  reset_process(flavour);
+  reset_process();
 }
 
 void set_parameters(std::vector<std::string> parameters) { process().parameters = std::move(parameters); }
@@ -38,8 +37,6 @@ void set_parameters(std::vector<std::string> parameters) { process().parameters 
 void set_env(const std::string& name, const std::string& value) {
   process().environment.push_back(name + "=" + value);
 }
-
-std::string interrupt_cleanup() { return process().cleanup; }
 
 }  // namespace fake
 
@@ -60,7 +57,8 @@ void EXIT_PROCESS(int code) {
   throw fake::Exit{code};
 }
 
-void SET_INTERRUPT_CLEANUP(const Str& path) { fake::process().cleanup = std::string(path.view()); }
+// A run in memory leaves nothing behind on an interruption.
+void SET_INTERRUPT_CLEANUP(const Str&) {}
 
 void INSTALL_INTERRUPT_HANDLERS() {}
 
