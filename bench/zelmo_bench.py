@@ -340,9 +340,7 @@ def time_commands(commands, runs, work, warmups=1):
             cmd.cpu.append(outcome.cpu)
         if round_no == 0:
             log("  warm-up done")
-        elif round_no < 0:
-            continue
-        else:
+        elif round_no > 0:
             log("  round %d of %d done" % (round_no, runs))
 
 
@@ -634,10 +632,9 @@ def bench(args, root, work, trees):
         cpu = " (cpu %.2fx)" % (ca / cb) if ca is not None and cb else ""
         return fmt_x(ratio(a, b)) + cpu
 
-    def judged(text, a, b, limit, strict=False):
+    def judged(text, a, b, limit):
         r = ratio(a, b)
-        passed = None if r is None else (r < limit if strict else r <= limit)
-        goals.append((text, both(a, b), ("< %.2fx" if strict else "<= %.2fx") % limit, passed))
+        goals.append((text, both(a, b), "<= %.2fx" % limit, None if r is None else r <= limit))
 
     judged("listing into a file / listing floor", list_file, floor_list, GOAL_LIST_VS_FLOOR)
     judged("listing into a file / getfattr -R", list_file, getfattr, GOAL_LIST_VS_GETFATTR)

@@ -8,15 +8,13 @@ changes what it changes on a fast disk."""
 import os
 import shutil
 import subprocess
-import tempfile
 import time
-from pathlib import Path
 
 import pexpect
 
 import faults
 import harness
-from reports import INTERRUPTED, LIST_FILE
+from reports import INTERRUPTED
 
 # Long enough for the tool to take the disk for a slow one; short enough for
 # the runs to end in seconds. The run that Esc ends waits longer.
@@ -31,14 +29,13 @@ class SlowDisk(harness.ToolCase):
             self.skipTest("needs strace")
         super().setUp()
         self.top = self.workdir / "top"
-        self.tmp = Path(tempfile.mkdtemp(prefix="tmp-", dir=self.build.temp_root()))
-        self.addCleanup(harness.remove_tree, self.tmp)
-        self.env = {"TMP": str(self.tmp), "TEMP": str(self.tmp)}
+        self.tmp, self.env = faults.list_file_place(self)
         self.mask = faults.tool_path(self.build, self.top) + "\\*.*"
 
     def make_tree(self, directories):
-        """directories below the top, every fifth holding a subdirectory that
-        holds its files, the others six files each: the number of entries."""
+        """directories below the top, six files each, which every fifth keeps
+        in a subdirectory: the number of entries (directories, their
+        subdirectories and files)."""
         tree = {}
         for d in range(directories):
             base = "d%03d/" % d + ("sub/" if d % 5 == 0 else "")
@@ -47,7 +44,7 @@ class SlowDisk(harness.ToolCase):
                 tree[base + "f%d.txt" % f] = ["", "H", "S", "R", "HS", "A"][(d + f) % 6]
         harness.make_tree(self.top, tree)
         with_sub = (directories + 4) // 5
-        return directories + 6 * directories + 2 * with_sub - with_sub
+        return 7 * directories + with_sub
 
     def command(self, args, trace, delay=DELAY_US):
         """The tool under strace, every fstatat of every thread delayed; the
@@ -72,7 +69,7 @@ class SlowDisk(harness.ToolCase):
         return sum(1 for line in trace.splitlines() if " clone" in line and "CLONE_THREAD" in line)
 
     def assert_list_file_gone(self):
-        self.assertEqual([n for n in os.listdir(self.tmp) if n.upper() == LIST_FILE], [])
+        self.assertEqual(faults.list_files(self.tmp), [])
 
     def test_a_listing_reports_what_it_reports_on_a_fast_disk(self):
         entries = self.make_tree(100)

@@ -5,7 +5,6 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,27 +21,8 @@ namespace zelmo {
 
 namespace {
 
-constexpr char kValue[] = "user.DOSATTRIB";
-
 class PosixFs : public PosixTempDir {
  protected:
-  void file(const std::string& rel, const std::string& text = "", mode_t mode = 0644) const {
-    std::ofstream(at(rel)) << text;
-    chmod(at(rel).c_str(), mode);
-  }
-  void value(const std::string& rel, const std::string& v) const {
-    ASSERT_EQ(setxattr(at(rel).c_str(), kValue, v.data(), v.size(), 0), 0) << rel;
-  }
-  // The stored value, or "(none)".
-  std::string value(const std::string& rel) const {
-    char buffer[256];
-    ssize_t n = lgetxattr(at(rel).c_str(), kValue, buffer, sizeof buffer);
-    return n < 0 ? "(none)" : std::string(buffer, size_t(n));
-  }
-  mode_t mode(const std::string& rel) const {
-    struct stat st;
-    return lstat(at(rel).c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-  }
   uint32_t word(const std::string& rel) const {
     uint32_t attr = 0;
     EXPECT_EQ(GETFATTR(tool(rel), attr), 0) << rel;

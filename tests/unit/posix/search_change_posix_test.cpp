@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,11 +21,6 @@ class SearchChange : public PosixTempDir {
   void files(const std::string& dir) const {
     ASSERT_EQ(mkdir(at(dir).c_str(), 0755), 0);
     for (const char* name : {"a", "b", "c"}) std::ofstream(at(dir + "/" + name)) << "x";
-  }
-  std::string value(const std::string& rel) const {
-    char buffer[256];
-    ssize_t n = lgetxattr(at(rel).c_str(), "user.DOSATTRIB", buffer, sizeof buffer);
-    return n < 0 ? "(none)" : std::string(buffer, size_t(n));
   }
 };
 
@@ -71,7 +65,7 @@ TEST_F(SearchChange, OnceTheSearchIsOverANameIsFoundAfresh) {
 // where the pattern takes them; the root has neither.
 TEST_F(SearchChange, DotEntriesAreBareDirectoriesAndTheRootHasNone) {
   files("d");
-  ASSERT_EQ(setxattr(at("d").c_str(), "user.DOSATTRIB", "0x6", 3, 0), 0);
+  ASSERT_NO_FATAL_FAILURE(value("d", "0x6"));
   struct Case {
     std::string mask;
     std::vector<std::string> dots;  // the entries before "a", "b" and "c"
@@ -89,8 +83,7 @@ TEST_F(SearchChange, DotEntriesAreBareDirectoriesAndTheRootHasNone) {
   }
   std::set<std::string> names;
   SearchRec rec;
-  for (int r = FINDFIRST(Str("\\*"), 118, rec); r == 0; r = FINDNEXT(rec))
-    names.emplace(rec.name.view());
+  for (int r = FINDFIRST(Str("\\*"), 118, rec); r == 0; r = FINDNEXT(rec)) names.emplace(rec.name.view());
   FINDCLOSE(rec);
   EXPECT_TRUE(names.count("tmp") == 1);
   EXPECT_EQ(names.count("."), 0u);

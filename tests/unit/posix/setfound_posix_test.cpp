@@ -1,12 +1,9 @@
 // A change of the entry an open search reported, from what the search read
 // of it (SETFATTR_FOUND).
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -16,8 +13,6 @@
 namespace zelmo {
 
 namespace {
-
-constexpr char kValue[] = "user.DOSATTRIB";
 
 // Samba 4.17's record for +rhsa, with a creation time; and a version 4 one.
 const std::string kV5("\0\0\5\0\5\0\0\0\x11\0\0\0\x27\0\0\0\1\2\3\4\5\6\7\x08", 24);
@@ -35,23 +30,6 @@ class SetFound : public PosixTempDir {
     ASSERT_EQ(mkdir(at("d").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(at("outside").c_str(), 0755), 0);
   }
-  void file(const std::string& rel, mode_t mode = 0644) const {
-    std::ofstream(at(rel)) << "x";
-    chmod(at(rel).c_str(), mode);
-  }
-  void value(const std::string& rel, const std::string& v) const {
-    ASSERT_EQ(setxattr(at(rel).c_str(), kValue, v.data(), v.size(), 0), 0) << rel;
-  }
-  std::string value(const std::string& rel) const {
-    char buffer[256];
-    ssize_t n = lgetxattr(at(rel).c_str(), kValue, buffer, sizeof buffer);
-    return n < 0 ? "(none)" : std::string(buffer, size_t(n));
-  }
-  mode_t mode(const std::string& rel) const {
-    struct stat st;
-    return lstat(at(rel).c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-  }
-
   // Searches d for name, runs meanwhile (after the search read the entry,
   // before the change), then sets word through the search: its result.
   int change_found(
@@ -94,7 +72,7 @@ TEST_F(SetFound, WritesTheWordFromTheValueTheSearchRead) {
 }
 
 TEST_F(SetFound, ReadOnlyGoesWithTheWriteBits) {
-  file("d/f", 0644);
+  file("d/f", "", 0644);
   EXPECT_EQ(change_found("f", kReadOnly | kHidden), 0);
   EXPECT_EQ(mode("d/f"), 0444u);
   EXPECT_EQ(value("d/f"), "0x3");
